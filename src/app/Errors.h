@@ -1,0 +1,30 @@
+#pragma once
+// The errors a handler can raise. None is caught inside a handler: the
+// event boundary in the toolkit layer shows the message in the error box
+// and the event loop goes on.
+#include <stdexcept>
+#include <string>
+
+struct AppError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A number text that is not an integer text.
+struct EConvertError : AppError {
+    using AppError::AppError;
+};
+
+// A failing file operation; ErrorCode is the system's error number (or the
+// classic code for the tabled causes).
+struct EInOutError : AppError {
+    EInOutError(const std::string& message, int code) : AppError(message), ErrorCode(code) {}
+    int ErrorCode;
+};
+
+struct EOutOfMemory : AppError {
+    EOutOfMemory() : AppError("Out of memory") {}
+};
+
+struct ERangeError : AppError {
+    ERangeError() : AppError("Range check error") {}
+};

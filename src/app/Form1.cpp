@@ -1,0 +1,95 @@
+#include "app/Form1.h"
+
+#include <QAbstractButton>
+#include <QIcon>
+
+#include "app/Generic.h"
+#include "platform/EventGuard.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1() : QWidget(nullptr) {
+    Form1 = this;
+    setWindowTitle(AppCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/cromlet.png")));
+    setFixedSize(953, 657);
+    move(192, 124);
+    CreateComponents();
+    ConnectHandlers();
+    FormCreate(this);
+}
+
+TForm1::~TForm1() {
+    timerAnimation.SetEnabled(false);
+    if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::FormCreate(QObject*) {
+    SetUpCanvas();
+    ClearCanvas(240, 240, 240);
+    ClearBrowser();
+    State.FileName.clear();
+}
+
+namespace {
+using Click = void (TForm1::*)(QObject*);
+using Mouse = void (TForm1::*)(QObject*, TMouseButton, Qt::KeyboardModifiers, int, int);
+using Move = void (TForm1::*)(QObject*, Qt::KeyboardModifiers, int, int);
+using Key = void (TForm1::*)(QObject*, char16_t&);
+}  // namespace
+
+// Each control event calls exactly one handler.
+void TForm1::ConnectHandlers() {
+    const std::pair<QAbstractButton*, Click> clicks[] = {
+        {btnLoad, &TForm1::btnLoadClick},       {chkLittle, &TForm1::chkLittleClick},
+        {btnSave, &TForm1::btnSaveClick},       {btnSaveAs, &TForm1::btnSaveAsClick},
+        {btnExBIN, &TForm1::btnExBINClick},     {btnExTPL, &TForm1::btnExTPLClick},
+        {chkInvalid, &TForm1::chkInvalidClick}, {btnReload, &TForm1::btnReloadClick},
+        {btnColour, &TForm1::btnColourClick},   {btnCopy, &TForm1::btnCopyClick},
+        {btnPaste, &TForm1::btnPasteClick},     {btnGradient, &TForm1::btnGradientClick},
+        {btnSwap, &TForm1::btnSwapClick},       {btnReverse, &TForm1::btnReverseClick},
+        {btnASM, &TForm1::btnASMClick},         {btnPlay, &TForm1::btnPlayClick},
+    };
+    for (auto [button, handler] : clicks)
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button, handler] { RunGuarded([&] { (this->*handler)(button); }); });
+
+    connect(barBrowser, &QScrollBar::valueChanged, this,
+            [this] { RunGuarded([this] { barBrowserChange(barBrowser); }); });
+
+    const std::pair<TComboBox*, Click> lists[] = {
+        {menuBrightness, &TForm1::menuBrightnessChange}, {menuLength, &TForm1::menuLengthChange}};
+    for (auto [list, handler] : lists) list->OnChange = [this, list, handler] { (this->*handler)(list); };
+
+    const std::pair<TPaintArea*, Mouse> downs[] = {{areaPal, &TForm1::areaPalMouseDown},
+                                                   {areaBrowser, &TForm1::areaBrowserMouseDown},
+                                                   {areaRGB, &TForm1::areaRGBMouseDown}};
+    for (auto [area, handler] : downs)
+        area->OnMouseDown = [this, area, handler](TMouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+            (this->*handler)(area, b, s, x, y);
+        };
+    areaPal->OnMouseUp = [this](TMouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+        areaPalMouseUp(areaPal, b, s, x, y);
+    };
+    editBits->OnMouseDown = [this](TMouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+        editBitsMouseDown(editBits, b, s, x, y);
+    };
+
+    const std::pair<TPaintArea*, Move> moves[] = {{areaBrowser, &TForm1::areaBrowserMouseMove},
+                                                  {areaBrowserOut, &TForm1::areaBrowserOutMouseMove}};
+    for (auto [area, handler] : moves) {
+        area->OnMouseMove = [this, area, handler](Qt::KeyboardModifiers s, int x, int y) {
+            (this->*handler)(area, s, x, y);
+        };
+        area->TrackMoves();
+    }
+
+    const std::pair<TEdit*, Key> keys[] = {{editLength, &TForm1::editLengthKeyPress},
+                                           {editAddress, &TForm1::editAddressKeyPress},
+                                           {editAnimation, &TForm1::editAnimationKeyPress}};
+    for (auto [edit, handler] : keys) edit->OnKeyPress = [this, edit, handler](char16_t& k) { (this->*handler)(edit, k); };
+    editLength->OnChange = [this] { editLengthChange(editLength); };
+    editAddress->OnChange = [this] { editAddressChange(editAddress); };
+
+    timerAnimation.OnTimer = [this] { timerAnimationTimer(nullptr); };
+}

@@ -1,0 +1,58 @@
+// The data buffer's word access, loading a file and the byte-order toggle.
+#include <QFile>
+
+#include "app/Form1.h"
+#include "app/Generic.h"
+#include "data/FileIO.h"
+#include "data/WordAccess.h"
+
+std::uint16_t TForm1::ReadWord(std::int32_t a) const { return ReadWordAt(State.FileData.data(), a); }
+
+std::uint16_t TForm1::GetColour(std::int32_t i) const { return ReadWord(State.PalAddress + 2 * i); }
+
+void TForm1::SetColour(std::uint16_t w, std::int32_t i) {
+    WriteWordAt(State.FileData.data(), State.PalAddress + 2 * i, w);
+}
+
+void TForm1::SwapBytes() { SwapBytePairs(State.FileData.data(), State.FileWords); }
+
+// A path that names no file leaves everything as it was. The new buffer is
+// taken only once the whole file has been read, so a failed read changes
+// nothing either.
+bool TForm1::LoadFile(const QString& path) {
+    const std::string p = QFile::encodeName(path).toStdString();
+    if (!FileExists(p)) return false;
+    State.FileData = ReadWholeFile(p);
+    return true;
+}
+
+void TForm1::btnLoadClick(QObject*) {
+    if (!dlgOpen.Execute()) return;
+    if (!LoadFile(dlgOpen.FileName)) return;
+    State.FileName = dlgOpen.FileName;
+    setWindowTitle(AppCaption + QStringLiteral(" - ") + State.FileName);
+    State.FileWords = std::int32_t(State.FileData.size() >> 1);
+    State.BrowserTop = State.PalAddress = State.PalLength = State.SelFirst = State.SelLast = 0;
+    memoASM->clear();
+    editBits->SetText(QStringLiteral("0000000000000000"));
+    editBits->setEnabled(false);
+    ClearPalette();
+    if (chkLittle->isChecked()) SwapBytes();
+    DrawBrowser();
+    if (State.FileWords <= 1024) {
+        barBrowser->setEnabled(false);
+    } else {
+        barBrowser->setEnabled(true);
+        // Whole rows only: a last, partial row is not counted.
+        barBrowser->setMaximum((State.FileWords >> 5) - 32);
+        barBrowser->setValue(0);
+    }
+}
+
+// Each click exchanges the byte pairs once, keeping the buffer in step with the box.
+void TForm1::chkLittleClick(QObject*) {
+    if (State.FileName.isEmpty()) return;
+    SwapBytes();
+    DrawBrowser();
+    if (State.PalLength > 0) DrawPalette();
+}

@@ -1,0 +1,56 @@
+// Saving the buffer and exporting the palette. Every write replaces its
+// target only once the new content is complete, so a failure loses nothing.
+#include <QFile>
+#include <vector>
+
+#include "app/Form1.h"
+#include "app/Generic.h"
+#include "data/FileIO.h"
+#include "data/TplFormat.h"
+
+namespace {
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+}  // namespace
+
+// The buffer goes out in the file's own byte order; its own order is put
+// back afterwards, failure or not.
+void TForm1::SaveFile(const QString& path) {
+    const bool little = chkLittle->isChecked();
+    if (little) SwapBytes();
+    try {
+        WriteWholeFile(NativePath(path), State.FileData.data(), State.FileData.size());
+    } catch (...) {
+        if (little) SwapBytes();
+        throw;
+    }
+    if (little) SwapBytes();
+}
+
+void TForm1::btnSaveClick(QObject*) {
+    if (State.FileName.isEmpty()) return;
+    SaveFile(State.FileName);
+}
+
+void TForm1::btnSaveAsClick(QObject*) {
+    if (State.FileData.empty()) return;
+    if (!dlgSave.Execute()) return;
+    SaveFile(dlgSave.FileName);
+}
+
+// The palette's bytes as the buffer holds them: high byte first.
+void TForm1::btnExBINClick(QObject*) {
+    if (State.PalLength <= 0) return;
+    if (!dlgSave.Execute()) return;
+    WriteWholeFile(NativePath(dlgSave.FileName), State.FileData.data() + State.PalAddress,
+                   size_t(2 * State.PalLength));
+}
+
+// Entries past the palette keep what earlier exports of this run put there.
+void TForm1::btnExTPLClick(QObject*) {
+    if (State.PalLength <= 0) return;
+    if (!dlgSaveTPL.Execute()) return;
+    std::vector<std::uint16_t> words(size_t(State.PalLength));
+    for (std::int32_t i = 0; i < State.PalLength; ++i) words[i] = GetColour(i);
+    PutTplEntries(State.TplFile, words, menuBrightness->currentIndex());
+    WriteWholeFile(NativePath(dlgSaveTPL.FileName), State.TplFile.data(), State.TplFile.size());
+}

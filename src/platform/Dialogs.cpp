@@ -1,0 +1,99 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+// "Description|*.ext" becomes Qt's "Description (*.ext)".
+QString QtFilter(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1] + ")";
+    return out.join(";;");
+}
+
+class QtDialogs final : public DialogSeam {
+public:
+    std::optional<QString> OpenFile(const QString& initialPath) override {
+        QFileDialog d(DialogParent());
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setAcceptMode(QFileDialog::AcceptOpen);
+        // A typed name of a file that does not exist is accepted too.
+        d.setFileMode(QFileDialog::AnyFile);
+        if (!initialPath.isEmpty()) d.selectFile(initialPath);
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+        return d.selectedFiles().first();
+    }
+
+    std::optional<QString> SaveFile(const QString& initialPath, const QString& filter,
+                                    const QString& defaultExt) override {
+        QFileDialog d(DialogParent());
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setFileMode(QFileDialog::AnyFile);
+        if (!filter.isEmpty()) d.setNameFilter(QtFilter(filter));
+        if (!defaultExt.isEmpty()) d.setDefaultSuffix(defaultExt);
+        if (!initialPath.isEmpty()) d.selectFile(initialPath);
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+        return d.selectedFiles().first();
+    }
+
+    std::optional<QColor> PickColour(const QColor& initial) override {
+        const QColor c = QColorDialog::getColor(initial, DialogParent(), QString(),
+                                                QColorDialog::DontUseNativeDialog);
+        if (!c.isValid()) return std::nullopt;
+        return c;
+    }
+
+    void ShowError(const QString& title, const QString& message) override {
+        QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok, DialogParent());
+        box.exec();
+    }
+};
+
+QtDialogs realDialogs;
+DialogSeam* current = nullptr;
+
+}  // namespace
+
+DialogSeam& Dialogs() { return current ? *current : realDialogs; }
+void SetDialogs(DialogSeam* seam) { current = seam; }
+
+QString ProgramName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+QString ErrorBoxText(const QString& message) {
+    return message.endsWith(u'.') ? message : message + u'.';
+}
+
+void ShowErrorBox(const QString& message) { Dialogs().ShowError(ProgramName(), ErrorBoxText(message)); }
+
+bool TOpenDialog::Execute() {
+    const auto chosen = Dialogs().OpenFile(FileName);
+    if (!chosen) return false;
+    FileName = *chosen;
+    return true;
+}
+
+bool TSaveDialog::Execute() {
+    auto chosen = Dialogs().SaveFile(FileName, Filter, DefaultExt);
+    if (!chosen) return false;
+    if (!DefaultExt.isEmpty() && QFileInfo(*chosen).suffix().isEmpty())
+        *chosen += u'.' + DefaultExt;
+    FileName = *chosen;
+    return true;
+}
+
+bool TColorDialog::Execute() {
+    const auto chosen = Dialogs().PickColour(Color);
+    if (!chosen) return false;
+    Color = *chosen;
+    return true;
+}

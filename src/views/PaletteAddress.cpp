@@ -1,0 +1,88 @@
+// Choosing the palette: a browser click or an address and "Load", with the
+// length counted or chosen, always cut to the words at the address.
+#include "app/Form1.h"
+#include "app/Generic.h"
+#include "app/IntegerText.h"
+#include "colour/ColourWord.h"
+
+namespace {
+bool IsIntegerText(const QString& text) {
+    std::int32_t value;
+    return TryStrToInt(text.toStdString(), value);
+}
+bool IsIntegerTextOrBlank(const QString& text) {
+    return text.isEmpty() || text == u"$" || IsIntegerText(text);
+}
+}  // namespace
+
+void TForm1::areaBrowserMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    const std::int64_t address = State.BrowserTop + 64 * std::int64_t(Y / 16) + 2 * std::int64_t(X / 16);
+    if (address < 0 || address >= std::int64_t(State.FileData.size())) return;
+    State.PalAddress = std::int32_t(address);
+    editAddress->setText(u'$' + QString::fromStdString(HexText(std::uint32_t(address))));
+    LoadPalette();
+}
+
+void TForm1::menuLengthChange(QObject*) { editLength->setVisible(menuLength->currentIndex() == 5); }
+
+void TForm1::editLengthKeyPress(QObject*, char16_t& Key) {
+    if (!PassesNumberKey(Key)) Key = 0;
+}
+
+void TForm1::editAddressKeyPress(QObject*, char16_t& Key) {
+    if (!PassesNumberKey(Key)) Key = 0;
+}
+
+void TForm1::editLengthChange(QObject*) {
+    if (!IsIntegerTextOrBlank(editLength->text())) editLength->setText(QStringLiteral("0"));
+}
+
+// Hex digits typed without "$" get it put in front; anything else that is
+// no number becomes "0".
+void TForm1::editAddressChange(QObject*) {
+    const QString text = editAddress->text();
+    if (IsIntegerTextOrBlank(text)) return;
+    if (IsIntegerText(u'$' + text)) {
+        editAddress->setText(u'$' + text);
+        editAddress->setCursorPosition(int(editAddress->text().size()));
+    } else {
+        editAddress->setText(QStringLiteral("0"));
+    }
+}
+
+void TForm1::btnReloadClick(QObject*) {
+    if (State.FileName.isEmpty()) return;
+    if (editAddress->text().isEmpty() || editAddress->text() == u"$") editAddress->setText(QStringLiteral("0"));
+    State.PalAddress = StrToInt(editAddress->text().toStdString());
+    LoadPalette();
+}
+
+void TForm1::LoadPalette() {
+    const std::int64_t size = std::int64_t(State.FileData.size());
+    const std::int32_t a = State.PalAddress;
+    const std::int32_t available = (a >= 0 && a <= size) ? std::int32_t((size - a) / 2) : 0;
+    std::int32_t n = 0;
+    const int choice = menuLength->currentIndex();
+    if (choice == 0) {
+        while (n < 64 && n < available && IsColourWord(ReadWord(a + 2 * n))) ++n;
+        if (n == 0) n = 1;
+    } else if (choice >= 1 && choice <= 4) {
+        n = choice * 16;
+    } else {
+        if (editLength->text().isEmpty() || editLength->text() == u"$") editLength->setText(QStringLiteral("1"));
+        n = std::clamp(StrToInt(editLength->text().toStdString()), 1, 64);
+    }
+    if (available < n) n = available;
+    State.PalLength = n;
+    ClearPalette();
+    State.SelFirst = State.SelLast = 0;
+    if (State.PalLength >= 1) {
+        DrawPalette();
+    } else {
+        // No word at the address: nothing of the earlier palette stays on show.
+        RepaintCanvas();
+        memoASM->clear();
+        editBits->SetText(QStringLiteral("0000000000000000"));
+        editBits->setEnabled(false);
+    }
+}
