@@ -1,0 +1,153 @@
+#include "canvas/Primitives.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+// All position arithmetic is done in 64 bits: the steps below add and
+// subtract 32-bit arguments, and no sum of two of them can overflow there.
+
+namespace {
+
+using Wide = std::int64_t;
+
+std::uint32_t PixelValue(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    // The bytes blue, green, red, 255 in memory, whatever the host's byte order.
+    const std::uint8_t bytes[4] = {b, g, r, 255};
+    std::uint32_t v;
+    std::memcpy(&v, bytes, 4);
+    return v;
+}
+
+std::uint8_t* PixelAt(const CanvasSurface& c, Wide x, Wide y) {
+    return c.CanvasBits + static_cast<std::ptrdiff_t>(y) * c.CanvasStride +
+           4 * static_cast<std::ptrdiff_t>(x);
+}
+
+void FillPixels(std::uint8_t* p, Wide count, std::uint32_t value) {
+    for (Wide i = 0; i < count; ++i) std::memcpy(p + 4 * i, &value, 4);
+}
+
+void HLine(const CanvasSurface& c, std::uint32_t value, Wide x, Wide y, Wide length) {
+    if (length < 0) {
+        x += length;
+        length = -length;
+    }
+    if (x + length > c.ScreenW) length = c.ScreenW - x;
+    if (x < 0) {
+        length += x;
+        x = 0;
+    }
+    if (y < 0 || y >= c.ScreenH || length <= 0 || c.CanvasBits == nullptr) return;
+    FillPixels(PixelAt(c, x, y), length, value);
+}
+
+void VLine(const CanvasSurface& c, std::uint32_t value, Wide x, Wide y, Wide length) {
+    if (length < 0) {
+        y += length;
+        length = -length;
+    }
+    if (y + length > c.ScreenH) length = c.ScreenH - y;
+    if (y < 0) {
+        length += y;
+        y = 0;
+    }
+    if (x < 0 || x >= c.ScreenW || length <= 0 || c.CanvasBits == nullptr) return;
+    std::uint8_t* p = PixelAt(c, x, y);
+    for (Wide i = 0; i < length; ++i, p += c.CanvasStride) std::memcpy(p, &value, 4);
+}
+
+void Frame(const CanvasSurface& c, std::uint32_t value, Wide x, Wide y, Wide width, Wide height) {
+    HLine(c, value, x, y, width);
+    VLine(c, value, x, y + 1, height - 2);
+    VLine(c, value, x + width - 1, y + 1, height - 2);
+    HLine(c, value, x, y + height - 1, width);
+}
+
+}  // namespace
+
+void DrawHLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+               std::int32_t x, std::int32_t y, std::int32_t length) {
+    HLine(c, PixelValue(r, g, b), x, y, length);
+}
+
+void DrawVLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+               std::int32_t x, std::int32_t y, std::int32_t length) {
+    VLine(c, PixelValue(r, g, b), x, y, length);
+}
+
+void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+              std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    Wide left = x, top = y, w = width, h = height;
+    if (left < 0) {
+        w += left;
+        left = 0;
+    }
+    if (top < 0) {
+        h += top;
+        top = 0;
+    }
+    if (left + w > c.ScreenW) w = c.ScreenW - left;
+    if (top + h > c.ScreenH) h = c.ScreenH - top;
+    if (w <= 0 || h <= 0 || c.CanvasBits == nullptr) return;
+    // One row pixel by pixel, the others copied from it as blocks.
+    std::uint8_t* first = PixelAt(c, left, top);
+    FillPixels(first, w, PixelValue(r, g, b));
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(w);
+    std::uint8_t* row = first;
+    for (Wide i = 1; i < h; ++i) {
+        row += c.CanvasStride;
+        std::memcpy(row, first, rowBytes);
+    }
+}
+
+void DrawFrame(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+               std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    Frame(c, PixelValue(r, g, b), x, y, width, height);
+}
+
+void DrawFrames(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                std::int32_t count) {
+    // Frame i has its top row at y + i, its bottom row at y + height - 1 - i,
+    // its left column at x + i and its right column at x + width - 1 - i.
+    // Only the frames with one of them on the canvas can write anything, so
+    // a huge count costs no more than a few screen sizes of frames.
+    const Wide X = x, Y = y, W = width, H = height, last = Wide{count} - 1;
+    std::array<std::array<Wide, 2>, 4> visible = {{
+        {-Y, c.ScreenH - 1 - Y},
+        {Y + H - c.ScreenH, Y + H - 1},
+        {-X, c.ScreenW - 1 - X},
+        {X + W - c.ScreenW, X + W - 1},
+    }};
+    std::sort(visible.begin(), visible.end());
+    const std::uint32_t value = PixelValue(r, g, b);
+    Wide next = 0;  // frames below this one are done
+    for (const auto& [from, to] : visible) {
+        for (Wide i = std::max(from, next); i <= std::min(to, last); ++i)
+            Frame(c, value, X + i, Y + i, W - 2 * i, H - 2 * i);
+        next = std::max(next, to + 1);
+    }
+}
+
+void ClearCanvas(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    HLine(c, PixelValue(r, g, b), 0, 0, c.ClientW);
+    const Wide rows = std::min(c.ClientH, c.ScreenH);
+    const Wide columns = std::min(c.ClientW, c.ScreenW);
+    if (columns <= 0 || c.CanvasBits == nullptr) return;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(columns);
+    std::uint8_t* row = c.CanvasBits;
+    for (Wide i = 1; i < rows; ++i) {
+        row += c.CanvasStride;
+        std::memcpy(row, c.CanvasBits, rowBytes);
+    }
+}
+
+void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
+                 std::int32_t height) {
+    const std::uint32_t dark = PixelValue(64, 64, 64), light = PixelValue(128, 128, 128);
+    // Rows off the canvas draw nothing; skip them so a huge height costs nothing.
+    const Wide first = std::max<Wide>(0, -Wide{y});
+    const Wide last = std::min<Wide>(Wide{height} - 1, Wide{c.ScreenH} - 1 - y);
+    for (Wide i = first; i <= last; ++i) HLine(c, i % 2 == 0 ? dark : light, x, Wide{y} + i, width);
+}

@@ -1,0 +1,24 @@
+#include "views/ListingWriter.h"
+
+#include "app/IntegerText.h"
+
+namespace {
+constexpr std::size_t WordsPerLine = 16;
+constexpr int FullLineLength = 100;  // "dc.w " and 16 x "$XXXX," less the last comma
+}  // namespace
+
+std::string WriteListing(const std::vector<std::uint16_t>& words) {
+    std::string text;
+    text.reserve(words.size() * 6 + (words.size() / WordsPerLine + 1) * 7);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i % WordsPerLine == 0) text += i == 0 ? "dc.w " : "\r\ndc.w ";
+        else text += ',';
+        text += '$';
+        text += HexText(words[i], 4);
+    }
+    return text;
+}
+
+int ListingSelStart(int index, int breakLength) {
+    return (FullLineLength + breakLength) * (index / 16) + 5 + 6 * (index % 16);
+}
