@@ -8,8 +8,13 @@
 
 TForm1* Form1 = nullptr;
 
+// The icon is a resource of the window's static library, which the linker
+// takes into a program only when something names it.
+static void LoadResources() { Q_INIT_RESOURCE(resources); }
+
 TForm1::TForm1() : QWidget(nullptr) {
     Form1 = this;
+    LoadResources();
     setWindowTitle(AppCaption);
     setWindowIcon(QIcon(QStringLiteral(":/cromlet.png")));
     setFixedSize(953, 657);

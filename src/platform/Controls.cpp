@@ -1,5 +1,6 @@
 #include "platform/Controls.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -47,6 +48,19 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (!OnKeyPress || event->commitString().isEmpty()) return QLineEdit::inputMethodEvent(event);
+    QString kept;
+    for (const QChar c : event->commitString()) {
+        char16_t key = c.unicode();
+        RunGuarded([&] { OnKeyPress(key); });
+        if (key != 0) kept += c;
+    }
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
 }
 
 TLabeledEdit::TLabeledEdit(QWidget* parent) : TEdit(parent), EditLabel(new TLabel(parent)) {}

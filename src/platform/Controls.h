@@ -33,6 +33,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Text composed through an input method (dead keys, compose) is typed too.
+    void inputMethodEvent(QInputMethodEvent* event) override;
 };
 
 // A label that keeps itself sized to its text, painted opaque on the

@@ -1,5 +1,9 @@
 // The window as it first shows: nothing loaded, every control in its place.
+#include <QIcon>
+#include <QWindow>
+
 #include "FormFixture.h"
+#include "Printers.h"
 
 namespace {
 
@@ -33,6 +37,17 @@ TEST_F(FormTest, StartsWithClearedCanvasAndInitialControlStates) {
 TEST_F(FormTest, WhatTheUserSeesOverTheEmptyBrowserIsTheBackground) {
     EXPECT_EQ(ShownPixel(416 + 256, 32 + 256), (RGB{240, 240, 240}));
     EXPECT_EQ(ShownPixel(8 + 10, 136 + 10), (RGB{240, 240, 240}));
+}
+
+TEST_F(FormTest, WindowHasItsIconAFixedSizeAndItsPlace) {
+    const QIcon icon = form->windowIcon();
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16))) << "the icon's image is built into the program";
+    EXPECT_FALSE(icon.pixmap(16, 16).isNull());
+    // What the window system is told: the user cannot resize the window.
+    EXPECT_EQ(form->windowHandle()->minimumSize(), QSize(953, 657));
+    EXPECT_EQ(form->windowHandle()->maximumSize(), QSize(953, 657));
+    EXPECT_EQ(form->geometry(), QRect(192, 124, 953, 657));
 }
 
 }  // namespace

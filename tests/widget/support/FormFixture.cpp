@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <QScreen>
 #include <QWindow>
 
 std::optional<QString> ScriptedDialogs::OpenFile(const QString& initialPath) {
@@ -108,4 +109,10 @@ void MoveTo(QWidget* area, int x, int y, Qt::MouseButtons) {
 void ClickAt(QWidget* area, int x, int y, Qt::MouseButton button) {
     PressAt(area, x, y, button);
     ReleaseAt(area, x, y, button);
+}
+
+RGB ScreenPixel(QWidget* window, int x, int y) {
+    const QImage shot = window->screen()->grabWindow(window->winId(), x, y, 1, 1).toImage();
+    const QColor c = shot.pixelColor(0, 0);
+    return RGB{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
 }

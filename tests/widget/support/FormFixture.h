@@ -62,3 +62,7 @@ void PressAt(QWidget* area, int x, int y, Qt::MouseButton button = Qt::LeftButto
 void ReleaseAt(QWidget* area, int x, int y, Qt::MouseButton button = Qt::LeftButton);
 void MoveTo(QWidget* area, int x, int y, Qt::MouseButtons held = Qt::NoButton);
 void ClickAt(QWidget* area, int x, int y, Qt::MouseButton button = Qt::LeftButton);
+
+// What the window system shows at a client pixel right now: the window's last
+// flushed content, without painting anything anew (unlike FormTest::ShownPixel).
+RGB ScreenPixel(QWidget* window, int x, int y);
