@@ -1,0 +1,312 @@
+// Random sessions of loads, palette choices, selections, edits and listings
+// read back, with a fixed seed (CROMLET_SEED picks another). After every step
+// the buffer, the palette and the selection still fit together, and each
+// edit changed exactly the bytes a plain model of it says.
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <optional>
+#include <random>
+#include <sstream>
+
+#include "EditFixture.h"
+#include "edit/Gradient.h"
+#include "edit/ListingReader.h"
+
+namespace {
+
+constexpr int Steps = 2000;
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint32_t Seed() {
+    const char* text = std::getenv("CROMLET_SEED");
+    return text ? std::uint32_t(std::strtoul(text, nullptr, 0)) : 1u;
+}
+
+// The state before a step, and the words of its palette as the model edits them.
+struct Model {
+    Bytes data, copy;
+    std::int32_t address = 0, length = 0, first = 0, last = 0;
+    bool named = false;
+    std::uint16_t Get(int i) const { return std::uint16_t(data[address + 2 * i] << 8 | data[address + 2 * i + 1]); }
+    void Set(std::uint16_t w, int i) {
+        data[address + 2 * i] = std::uint8_t(w >> 8);
+        data[address + 2 * i + 1] = std::uint8_t(w);
+    }
+};
+
+class ModelTest : public EditTest {
+protected:
+    std::mt19937 rng{Seed()};
+    std::deque<std::string> log;   // the last steps, shown when one fails
+    QColor confirmed = Qt::black;  // what the colour dialog should open on
+    int files = 0;
+
+    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+    bool Chance(int percent) { return Int(0, 99) < percent; }
+    void Note(const std::string& step) {
+        log.push_back(step);
+        if (log.size() > 12) log.pop_front();
+    }
+    Model Now() const {
+        Model m;
+        m.data.assign(State.FileData.begin(), State.FileData.end());
+        m.copy.assign(State.CopyData.begin(), State.CopyData.end());
+        m.address = State.PalAddress, m.length = State.PalLength;
+        m.first = State.SelFirst, m.last = State.SelLast;
+        m.named = !State.FileName.isEmpty();
+        return m;
+    }
+    Qt::MouseButton AnyButton() {
+        const int b = Int(0, 9);
+        return b < 7 ? Qt::LeftButton : b < 9 ? Qt::RightButton : Qt::MiddleButton;
+    }
+
+    void Restart() {
+        Note("restart");
+        form.reset();
+        ResetEditorState();
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        confirmed = Qt::black;
+    }
+
+    void LoadRandomFile() {
+        Bytes bytes(std::size_t(Int(0, 300)));
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const std::uint16_t w = Chance(92) ? std::uint16_t(Int(0, 0xFFFF) & 0x0EEE) : std::uint16_t(Int(0, 0xFFFF));
+            bytes[i] = std::uint8_t(w >> 8), bytes[i + 1] = std::uint8_t(w);
+        }
+        if (bytes.size() % 2) bytes.back() = std::uint8_t(Int(0, 255));
+        Note("load " + std::to_string(bytes.size()) + " bytes");
+        LoadThroughButton(WriteFixture("random" + std::to_string(files++ % 4) + ".bin", bytes));
+        if (!form->chkLittle->isChecked()) ExpectBytes(bytes);
+        EXPECT_EQ(State.PalLength, 0);
+        if (Chance(70)) ChoosePalette();
+    }
+
+    void ChoosePalette() {
+        if (Chance(50)) {
+            const int x = Int(0, 511), y = Chance(80) ? Int(0, 16 * (State.FileWords / 32 + 1)) : Int(0, 511);
+            Note("browser click " + std::to_string(x) + "," + std::to_string(y));
+            ClickAt(form->areaBrowser, x, y);
+            return;
+        }
+        const int choice = Int(0, 5), address = Int(-4, int(State.FileData.size()) + 6);
+        const int length = Int(-3, 70);
+        Note("length choice " + std::to_string(choice) + " " + std::to_string(length) + ", address " +
+             std::to_string(address));
+        form->menuLength->setCurrentIndex(choice);
+        emit form->menuLength->activated(choice);
+        form->editLength->setText(QString::number(length));
+        form->editAddress->setText(Chance(50) ? QString::number(address) : u'$' + QString::number(address, 16));
+        form->btnReload->click();
+    }
+
+    // Mostly from one colour to another; now and then anywhere, outside the
+    // area and the window included.
+    int SwatchCoordinate(bool x, bool free) {
+        if (free) return x ? Int(-300, 700) : Int(-300, 500);
+        const int i = Int(0, std::max(State.PalLength, 1) - 1);
+        return x ? 25 * (i % 16) + Int(0, 24) : 40 * (i / 16) + Int(0, 39);
+    }
+
+    void Select() {
+        const Qt::MouseButton button = AnyButton();
+        const bool free = Chance(30);
+        const int px = std::clamp(SwatchCoordinate(true, free), 0, 399);
+        const int py = std::clamp(SwatchCoordinate(false, free), 0, 159);
+        const int rx = SwatchCoordinate(true, Chance(30)), ry = SwatchCoordinate(false, Chance(30));
+        Note("select " + std::to_string(px) + "," + std::to_string(py) + " to " + std::to_string(rx) + "," +
+             std::to_string(ry) + " button " + std::to_string(int(button)));
+        PressAt(form->areaPal, px, py, button);
+        ReleaseAt(form->areaPal, rx, ry, button);
+    }
+
+    void PickLevel(Model& m) {
+        const int x = Int(0, 239), y = Int(0, 89);
+        Note("level pick " + std::to_string(x) + "," + std::to_string(y));
+        ClickAt(form->areaRGB, x, y, AnyButton());
+        if (m.length <= 0) return;
+        const int shift = y < 30 ? 1 : y < 60 ? 5 : 9;
+        m.Set(std::uint16_t((m.Get(m.first) & ~(7u << shift)) | unsigned(x / 30) << shift), m.first);
+    }
+
+    void ToggleBit(Model& m) {
+        const int x = Int(0, 184);
+        Note("bit press " + std::to_string(x));
+        ClickAt(form->editBits, x, Int(0, 16), AnyButton());
+        if (!m.named || m.length <= 0 || x / 11 > 15) return;
+        m.Set(std::uint16_t(m.Get(m.first) ^ (1u << (15 - x / 11))), m.first);
+    }
+
+    void PickColour(Model& m) {
+        std::optional<QColor> answer;
+        if (Chance(70)) answer = QColor(Int(0, 255), Int(0, 255), Int(0, 255));
+        Note("colour dialog " + (answer ? answer->name().toStdString() : std::string("cancelled")));
+        dialogs.colours.push_back(answer);
+        dialogs.colourInitials.clear();
+        form->btnColour->click();
+        ASSERT_EQ(dialogs.colourInitials.size(), 1u);
+        EXPECT_EQ(dialogs.colourInitials[0], confirmed);
+        if (!answer) return;
+        confirmed = *answer;
+        if (m.length <= 0) return;
+        const unsigned rgb = unsigned(answer->red() >> 5) << 1 | unsigned(answer->green() >> 5) << 5 |
+                             unsigned(answer->blue() >> 5) << 9;
+        m.Set(std::uint16_t((m.Get(m.first) & 0xF111u) | rgb), m.first);
+    }
+
+    void RangeCommand(Model& m) {
+        const int which = Int(0, 4);
+        const char* names[] = {"copy", "paste", "gradient", "swap", "reverse"};
+        Note(names[which]);
+        if (m.length > 0 && Chance(60)) {
+            // A fresh range to act on; a paste mostly lands apart from its copy.
+            const QPoint a = SwatchCentre(Int(0, m.length - 1)), b = SwatchCentre(Int(0, m.length - 1));
+            PressAt(form->areaPal, a.x(), a.y());
+            ReleaseAt(form->areaPal, which == 1 ? a.x() : b.x(), which == 1 ? a.y() : b.y());
+            m.first = State.SelFirst, m.last = State.SelLast;
+        }
+        QPushButton* buttons[] = {form->btnCopy, form->btnPaste, form->btnGradient, form->btnSwap, form->btnReverse};
+        buttons[which]->click();
+        if (m.length <= 0) return;
+        Words run;
+        for (int i = m.first; i <= m.last; ++i) run.push_back(m.Get(i));
+        if (which == 0) {
+            m.copy.assign(m.data.begin() + m.address + 2 * m.first, m.data.begin() + m.address + 2 * (m.last + 1));
+        } else if (which == 1) {
+            const int n = std::min<int>(int(m.copy.size()) / 2, m.length - m.first);
+            std::copy_n(m.copy.begin(), 2 * n, m.data.begin() + m.address + 2 * m.first);
+        } else if (which == 2 || m.first != m.last) {
+            if (which == 2) GradeWords(run);
+            if (which == 3) std::swap(run.front(), run.back());
+            if (which == 4) std::reverse(run.begin(), run.end());
+            for (int k = 0; k < int(run.size()); ++k) m.Set(run[k], m.first + k);
+        }
+    }
+
+    QString RandomListing() {
+        QString text;
+        switch (Int(0, 6)) {
+        case 0:  // well formed, with blanks and comments here and there
+            for (int line = Int(1, 5); line > 0; --line) {
+                text += Chance(20) ? "  dc.w\t" : "dc.w ";
+                for (int k = Int(1, 20); k > 0; --k)
+                    text += QString("$%1%2").arg(Int(0, 0xFFFF), 4, 16, QChar(u'0')).arg(k > 1 ? "," : "");
+                text += Chance(20) ? " ; comment\n" : "\n";
+            }
+            break;
+        case 1:  // printable and control characters, some "dc.w" in between
+            for (int n = Int(0, 400); n > 0; --n) text += Chance(3) ? QString("dc.w") : QString(QChar(Int(1, 127)));
+            break;
+        case 2:  // one huge line
+            text = "dc.w " + QString("$0EEE,").repeated(Int(1000, 20000));
+            break;
+        case 3:  // a great many fields, numbers and not
+            text = "dc.w ";
+            for (int n = Int(100, 5000); n > 0; --n) text += QStringList{"1", "-1", "$", "x1F", "0x", "+7"}[Int(0, 5)] + ",";
+            break;
+        case 4:  // any UTF-16 code units, surrogates and line separators included
+            text = Chance(50) ? "dc.w " : "";
+            for (int n = Int(0, 300); n > 0; --n) text += QChar(char16_t(Int(1, 0xFFFF)));
+            break;
+        case 5:
+            break;
+        default:  // the panel's own listing, a little edited
+            text = form->memoASM->toPlainText();
+            for (int n = Int(0, 4); n > 0 && !text.isEmpty(); --n) text[Int(0, int(text.size()) - 1)] = QChar(Int(32, 126));
+        }
+        return text;
+    }
+
+    void ReadBack(Model& m) {
+        const QString text = RandomListing();
+        Note("listing of " + std::to_string(text.size()) + " characters: " + text.left(60).toStdString());
+        TypeListing(text);
+        std::vector<std::string> lines;
+        for (const QString& line : form->memoASM->Lines())
+            for (const QString& part : line.split(QChar::LineSeparator)) lines.push_back(part.toStdString());
+        form->btnASM->click();
+        if (!m.named) {
+            m.data.assign(128, 0);
+            m.address = 0, m.length = 64;
+        }
+        const std::vector<std::uint16_t> words = ReadListing(lines, std::max(m.length, 0));
+        for (int i = 0; i < int(words.size()); ++i) m.Set(words[i], i);
+        if (!m.named && !words.empty()) m.data.resize(2 * words.size());
+    }
+
+    void FlipByteOrder(Model& m) {
+        Note("little endian");
+        form->chkLittle->click();
+        if (!m.named) return;
+        for (std::size_t a = 0; a + 1 < m.data.size(); a += 2) std::swap(m.data[a], m.data[a + 1]);
+    }
+
+    void ExpectBytes(const Bytes& expected) {
+        const Bytes now(State.FileData.begin(), State.FileData.end());
+        if (now == expected) return;
+        const auto [at, _] = std::mismatch(expected.begin(), expected.end(), now.begin(), now.end());
+        ADD_FAILURE() << "the buffer is not what the model says: " << now.size() << " bytes for "
+                      << expected.size() << ", first difference at byte " << (at - expected.begin())
+                      << "; palette at " << State.PalAddress << " of " << State.PalLength << " words, selection "
+                      << State.SelFirst << ".." << State.SelLast;
+    }
+
+    ::testing::AssertionResult Consistent() const {
+        const std::int64_t size = std::int64_t(State.FileData.size());
+        if (State.FileWords != size >> 1) return ::testing::AssertionFailure() << "FileWords " << State.FileWords;
+        if (State.PalLength < 0 || State.PalLength > 64) return ::testing::AssertionFailure() << "PalLength " << State.PalLength;
+        if (State.CopyData.size() % 2) return ::testing::AssertionFailure() << "odd copy buffer";
+        if (State.PalLength == 0) return ::testing::AssertionSuccess();
+        if (State.PalAddress < 0 || State.PalAddress + 2 * std::int64_t(State.PalLength) > size)
+            return ::testing::AssertionFailure() << "palette at " << State.PalAddress << " of " << State.PalLength
+                                                 << " words outside " << size << " bytes";
+        if (State.SelFirst < 0 || State.SelFirst > State.SelLast || State.SelLast >= State.PalLength)
+            return ::testing::AssertionFailure() << "selection " << State.SelFirst << ".." << State.SelLast;
+        return ::testing::AssertionSuccess();
+    }
+
+    void RunStep() {
+        Model m = Now();
+        const int pick = Int(0, 99);
+        if (pick < 1) return Restart();
+        if (pick < 6) return LoadRandomFile();
+        if (pick < 12) ChoosePalette();
+        else if (pick < 32) Select();
+        else if (pick < 39) PickLevel(m);
+        else if (pick < 46) ToggleBit(m);
+        else if (pick < 51) PickColour(m);
+        else if (pick < 82) RangeCommand(m);
+        else if (pick < 97) ReadBack(m);
+        else if (pick < 99) FlipByteOrder(m);
+        else {
+            Note("brightness");
+            const int mode = Int(0, 3);
+            form->menuBrightness->setCurrentIndex(mode);
+            emit form->menuBrightness->activated(mode);
+        }
+        if (pick >= 32) ExpectBytes(m.data);
+        if (pick >= 32 && pick < 97) EXPECT_TRUE(m.copy == Bytes(State.CopyData.begin(), State.CopyData.end()));
+    }
+};
+
+TEST_F(ModelTest, RandomSessionsKeepBufferPaletteAndSelectionTogether) {
+    SCOPED_TRACE("CROMLET_SEED=" + std::to_string(Seed()));
+    for (int step = 0; step < Steps && !HasFailure(); ++step) {
+        RunStep();
+        EXPECT_TRUE(Consistent());
+        EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().second.toStdString();
+        if (HasFailure()) {
+            std::ostringstream out;
+            for (const std::string& s : log) out << "  " << s << "\n";
+            ADD_FAILURE() << "at step " << step << ", after:\n" << out.str();
+        }
+    }
+}
+
+}  // namespace
