@@ -24,8 +24,29 @@ std::uint8_t* PixelAt(const CanvasSurface& c, Wide x, Wide y) {
            4 * static_cast<std::ptrdiff_t>(x);
 }
 
+// Four pixels per 16-byte store where the row allows it.
 void FillPixels(std::uint8_t* p, Wide count, std::uint32_t value) {
-    for (Wide i = 0; i < count; ++i) std::memcpy(p + 4 * i, &value, 4);
+    std::uint8_t quad[16];
+    for (int k = 0; k < 4; ++k) std::memcpy(quad + 4 * k, &value, 4);
+    Wide i = 0;
+    for (; i + 4 <= count; i += 4) std::memcpy(p + 4 * i, quad, 16);
+    for (; i < count; ++i) std::memcpy(p + 4 * i, &value, 4);
+}
+
+// Eight pixels in one vector; stored with memcpy, as one 32-byte store
+// where the processor has them.
+typedef std::uint32_t Pixels8 __attribute__((vector_size(32)));
+
+// Rows of up to 32 pixels, each written with whole 32-byte stores where it
+// can. Built twice; the better one for the processor is picked at start.
+__attribute__((target_clones("avx2", "default")))
+void FillNarrow(std::uint8_t* p, std::ptrdiff_t stride, Wide w, Wide h, std::uint32_t value) {
+    const Pixels8 pattern = {value, value, value, value, value, value, value, value};
+    for (Wide row = 0; row < h; ++row, p += stride) {
+        Wide i = 0;
+        for (; i + 8 <= w; i += 8) std::memcpy(p + 4 * i, &pattern, 32);
+        for (; i < w; ++i) std::memcpy(p + 4 * i, &value, 4);
+    }
 }
 
 void HLine(const CanvasSurface& c, std::uint32_t value, Wide x, Wide y, Wide length) {
@@ -90,9 +111,16 @@ void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8
     if (left + w > c.ScreenW) w = c.ScreenW - left;
     if (top + h > c.ScreenH) h = c.ScreenH - top;
     if (w <= 0 || h <= 0 || c.CanvasBits == nullptr) return;
-    // One row pixel by pixel, the others copied from it as blocks.
     std::uint8_t* first = PixelAt(c, left, top);
-    FillPixels(first, w, PixelValue(r, g, b));
+    const std::uint32_t value = PixelValue(r, g, b);
+    // Narrow rectangles (browser cells, swatches) are filled row by row: a
+    // block copy call per short row costs more than the stores themselves.
+    if (w <= 32) {
+        FillNarrow(first, c.CanvasStride, w, h, value);
+        return;
+    }
+    // One row pixel by pixel, the others copied from it as blocks.
+    FillPixels(first, w, value);
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(w);
     std::uint8_t* row = first;
     for (Wide i = 1; i < h; ++i) {
@@ -150,4 +178,48 @@ void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::in
     const Wide first = std::max<Wide>(0, -Wide{y});
     const Wide last = std::min<Wide>(Wide{height} - 1, Wide{c.ScreenH} - 1 - y);
     for (Wide i = first; i <= last; ++i) HLine(c, i % 2 == 0 ? dark : light, x, Wide{y} + i, width);
+}
+
+std::uint32_t PixelOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return PixelValue(r, g, b); }
+
+namespace {
+// Every pixel row is whole 32-byte stores across the strip. Widths that are
+// a multiple of 8 pixels (the browser's 16) take the fast path.
+__attribute__((target_clones("avx2", "default")))
+void PaintStrip(std::uint8_t* p, std::ptrdiff_t stride, Wide width, Wide height, const CellPaint* paints,
+                Wide count) {
+    if (width % 8 == 0) {
+        const Wide blocks = width / 8;
+        for (Wide row = 0; row < height; ++row, p += stride) {
+            std::uint8_t* q = p;
+            for (Wide k = 0; k < count; ++k) {
+                const std::uint32_t v = (row & 1) ? paints[k].odd : paints[k].even;
+                const Pixels8 pattern = {v, v, v, v, v, v, v, v};
+                for (Wide b = 0; b < blocks; ++b, q += 32) std::memcpy(q, &pattern, 32);
+            }
+        }
+        return;
+    }
+    for (Wide row = 0; row < height; ++row, p += stride) {
+        std::uint8_t* q = p;
+        for (Wide k = 0; k < count; ++k, q += 4 * width) {
+            const std::uint32_t v = (row & 1) ? paints[k].odd : paints[k].even;
+            for (Wide i = 0; i < width; ++i) std::memcpy(q + 4 * i, &v, 4);
+        }
+    }
+}
+}  // namespace
+
+void DrawCellRow(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
+                 std::int32_t height, const CellPaint* paints, std::int32_t count) {
+    if (width <= 0 || height <= 0 || count <= 0 || c.CanvasBits == nullptr) return;
+    const Wide right = Wide{x} + Wide{width} * count, bottom = Wide{y} + height;
+    if (x >= 0 && y >= 0 && right <= c.ScreenW && bottom <= c.ScreenH) {
+        PaintStrip(PixelAt(c, x, y), c.CanvasStride, width, height, paints, count);
+        return;
+    }
+    // Partly off the canvas: cell by cell, row by row, with the runs' clipping.
+    for (Wide k = 0; k < count; ++k)
+        for (Wide row = 0; row < height; ++row)
+            HLine(c, (row & 1) ? paints[k].odd : paints[k].even, x + k * Wide{width}, y + row, width);
 }

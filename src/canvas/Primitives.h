@@ -25,3 +25,19 @@ void DrawFrames(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uin
 void ClearCanvas(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
                  std::int32_t height);
+
+// The pixel value of a colour, as the primitives store it.
+std::uint32_t PixelOf(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+
+// How one cell of a row of cells is painted: its even pixel rows (counted
+// from its top) with `even`, its odd ones with `odd`; a plain colour has both equal.
+struct CellPaint {
+    std::uint32_t even, odd;
+};
+
+// count cells of width x height side by side from (x, y), cell k painted as
+// paints[k]. The same pixels, clipping included, as FillRect of each plain
+// cell and DrawInvalid of each striped one, written row by row across the
+// whole strip. width and height are positive.
+void DrawCellRow(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
+                 std::int32_t height, const CellPaint* paints, std::int32_t count);

@@ -19,11 +19,8 @@ void TForm1::btnASMClick(QObject*) {
         State.SelFirst = State.SelLast = 0;
         State.FileName = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("palette.bin"));
     }
-    // A line break typed with Shift held stays inside the field's line but
-    // shows as a new line, so it starts one here too.
     std::vector<std::string> lines;
-    for (const QString& line : memoASM->Lines())
-        for (const QString& part : line.split(QChar::LineSeparator)) lines.push_back(part.toStdString());
+    for (const QString& line : memoASM->Lines()) lines.push_back(line.toStdString());
     const std::vector<std::uint16_t> words = ReadListing(lines, std::max(State.PalLength, 0));
     const std::int32_t count = std::int32_t(words.size());
     for (std::int32_t i = 0; i < count; ++i) SetColour(words[i], i);

@@ -84,7 +84,9 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 QStringList TMemo::Lines() const {
     QStringList lines;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) lines << b.text();
+    // A break typed with Shift held stays inside its block but shows as a
+    // new line, so it starts one here too.
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) lines << b.text().split(QChar::LineSeparator);
     // An empty field holds no line, and a last line break opens none.
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;

@@ -1,22 +1,43 @@
 // The data browser: the buffer as 32 x 32 cells of 16 x 16 pixels.
+#include <algorithm>
+
 #include "app/Form1.h"
 #include "app/Generic.h"
 #include "app/IntegerText.h"
 #include "colour/ColourWord.h"
 
+// The grid is painted a row of cells at a time, straight into the canvas,
+// and only the cells left empty are then cleared: the same pixels as clearing
+// the grid and filling cell by cell, each written once. The brightness mode
+// cannot change while the grid is drawn, so it is read once.
 void TForm1::DrawBrowser() {
-    ClearBrowser();
+    const int mode = menuBrightness->currentIndex();
     const std::int32_t left = areaBrowser->x(), top = areaBrowser->y();
     const bool showInvalid = chkInvalid->isChecked();
-    const std::int64_t end = 2 * std::int64_t(State.FileWords);
-    for (std::int32_t i = 0; i < 1024 && State.BrowserTop + 2 * std::int64_t(i) < end; ++i) {
-        const std::uint16_t w = ReadWord(State.BrowserTop + 2 * i);
-        const std::int32_t x = left + 16 * (i % 32), y = top + 16 * (i / 32);
-        if (!showInvalid && !IsColourWord(w))
-            DrawInvalid(x, y, 16, 16);
-        else
-            DrawColour(w, x, y, 16, 16);
+    const CellPaint stripes{PixelOf(64, 64, 64), PixelOf(128, 128, 128)};
+    const std::int64_t available = (2 * std::int64_t(State.FileWords) - State.BrowserTop) / 2;
+    const std::int32_t cells = std::int32_t(std::clamp<std::int64_t>(available, 0, 1024));
+    CellPaint paints[32];
+    for (std::int32_t first = 0; first < cells; first += 32) {
+        const std::int32_t count = std::min(32, cells - first);
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::uint16_t w = ReadWord(State.BrowserTop + 2 * (first + k));
+            if (!showInvalid && !IsColourWord(w)) {
+                paints[k] = stripes;
+            } else {
+                const RGB c = DisplayRGB(w, mode);
+                const std::uint32_t v = PixelOf(c.red, c.green, c.blue);
+                paints[k] = {v, v};
+            }
+        }
+        DrawCellRow(State.Canvas, left, top + 16 * (first / 32), 16, 16, paints, count);
     }
+    if (cells < 1024) {
+        const std::int32_t row = cells / 32, column = cells % 32;
+        FillRect(240, 240, 240, left + 16 * column, top + 16 * row, 512 - 16 * column, 16);
+        FillRect(240, 240, 240, left, top + 16 * (row + 1), 512, 512 - 16 * (row + 1));
+    }
+    imgMain->MarkChanged(areaBrowser->geometry());
     RepaintCanvas();
     lblBrowser->SetCaption(QStringLiteral("Top Left: $") + QString::fromStdString(HexText(State.BrowserTop)));
 }
