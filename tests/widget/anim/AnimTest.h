@@ -27,11 +27,11 @@ protected:
     // Loads a file holding the words and takes them all as the palette
     // (the length counted up to the first word that is no colour).
     void LoadColours(const std::vector<std::uint16_t>& words, const std::string& name = "pal.bin") {
-        LoadThroughButton(WriteFixture(name, BigEndianBytes(words)));
+        LoadThroughButton(WriteFixture(name, WordBytes(words)));
         ChoosePalette(*form, "$0", LengthAuto);
     }
 
-    void SetWidth(int w) { PickFromList(form->menuAnimation, w - 1); }
+    void SetWidth(int w) { PickItem(form->menuAnimation, w - 1); }
 
     void TypeDelay(const QString& text) {
         form->editAnimation->clear();

@@ -91,7 +91,7 @@ TEST_F(AnimTest, FramesFollowTheBrightnessMode) {
     const auto words = DifferentColours(16);
     LoadColours(words);
     Start(1);
-    PickFromList(form->menuBrightness, 1);
+    PickItem(form->menuBrightness, 1);
     Tick();
     EXPECT_EQ(Swatch(0), DisplayRGB(words[0], 1));
 }

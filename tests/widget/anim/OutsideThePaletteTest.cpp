@@ -30,7 +30,7 @@ TEST_F(RunningPreview, TicksWithNothingToShowDrawTheBackground) {
     } cases[] = {{"nothing loaded", false, false}, {"no palette chosen", true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.load) LoadThroughButton(WriteFixture("rom.bin", BigEndianBytes(DifferentColours(32))));
+        if (c.load) LoadThroughButton(WriteFixture("rom.bin", WordBytes(DifferentColours(32))));
         Start(3);
         EXPECT_EQ(State.AnimFrames, 0);
         expectedFrame = 0;

@@ -209,7 +209,7 @@ TEST_F(LoadingTest, LargeFileAfterAScrolledOneStartsAtItsTop) {
     const std::vector<std::uint16_t> words(2048, 0x0E00);
     LoadThroughButton(WriteFixture("large.bin", Ramp(4096)));
     form->barBrowser->setValue(30);
-    LoadThroughButton(WriteFixture("blue.bin", BigEndianBytes(words)));  // maximum 32: the position stays valid
+    LoadThroughButton(WriteFixture("blue.bin", WordBytes(words)));  // maximum 32: the position stays valid
     EXPECT_EQ(form->barBrowser->value(), 0);
     EXPECT_EQ(State.BrowserTop, 0);
     EXPECT_EQ(CanvasPixel(416, 32), (RGB{0, 0, 255}));
@@ -227,7 +227,7 @@ TEST_F(LoadingTest, SmallFileAfterAScrolledLargeOneKeepsTheOldBarPosition) {
     form->barBrowser->setValue(20);
     ASSERT_EQ(State.BrowserTop, 20 * 64);
     const std::vector<std::uint16_t> small(100, 0x000E);
-    LoadThroughButton(WriteFixture("small.bin", BigEndianBytes(small)));
+    LoadThroughButton(WriteFixture("small.bin", WordBytes(small)));
     EXPECT_FALSE(form->barBrowser->isEnabled());
     EXPECT_EQ(form->barBrowser->value(), 20);
     EXPECT_EQ(State.BrowserTop, 0);
@@ -236,7 +236,7 @@ TEST_F(LoadingTest, SmallFileAfterAScrolledLargeOneKeepsTheOldBarPosition) {
 }
 
 TEST_F(LoadingTest, ByteOrderToggleExchangesPairsOnceAndTwiceGivesTheBufferBack) {
-    const std::vector<std::uint8_t> bytes = BigEndianBytes({0x000E, 0x0E00, 0x00E0, 0x1234});
+    const std::vector<std::uint8_t> bytes = WordBytes({0x000E, 0x0E00, 0x00E0, 0x1234});
     std::vector<std::uint8_t> odd = bytes;
     odd.push_back(0x99);
     LoadThroughButton(WriteFixture("odd.bin", odd));
@@ -258,7 +258,7 @@ TEST_F(LoadingTest, CompletedLoadResetsTheViewsAndKeepsTheUsersChoices) {
     form->btnCopy->click();
     const auto copied = State.CopyData;
     ASSERT_FALSE(copied.empty());
-    PickFromList(form->menuBrightness, 1);
+    PickItem(form->menuBrightness, 1);
     form->chkInvalid->click();
     const QString address = form->editAddress->text();
 

@@ -62,12 +62,12 @@ TEST_F(TplTest, ExportTplConvertsUnderTheBrightnessMode) {
         {3, {32, 64, 224}, {224, 224, 224}, {0, 0, 0}},
     };
     SetLittle(true);  // the conversion reads words, not the file's bytes
-    LoadThroughButton(WriteFixture("rom.bin", PairsSwapped(BigEndianBytes(words))));
+    LoadThroughButton(WriteFixture("rom.bin", PairsSwapped(WordBytes(words))));
     ChoosePalette(*form, "$0", Length16);
     ASSERT_EQ(State.PalLength, 5);
     for (const auto& m : modes) {
         SCOPED_TRACE(form->menuBrightness->itemText(m.mode).toStdString());
-        PickFromList(form->menuBrightness, m.mode);
+        PickItem(form->menuBrightness, m.mode);
         const auto tpl = ExportTpl("mode" + std::to_string(m.mode) + ".tpl");
         ExpectHeader(tpl);
         if (HasFatalFailure()) return;
@@ -85,8 +85,8 @@ TEST_F(TplTest, LaterExportsKeepTheEntriesOfEarlierOnesUntilARestart) {
     const auto first = Colours64(1);
     std::vector<std::uint16_t> second(16);
     for (int i = 0; i < 16; ++i) second[i] = ColourWord(7 - (i & 7), 7 - (i >> 3), 6);
-    auto bytes = BigEndianBytes(first);
-    const auto more = BigEndianBytes(second);
+    auto bytes = WordBytes(first);
+    const auto more = WordBytes(second);
     bytes.insert(bytes.end(), more.begin(), more.end());
     const QString rom = WriteFixture("rom.bin", bytes);
 
@@ -141,7 +141,7 @@ TEST_F(TplTest, TheTplDialogAddsTheSuffixToANameWithout) {
 // The colours go into the record before the file is made.
 TEST_F(TplTest, AFailedExportStillUpdatesTheRecord) {
     const auto words = Colours64(3);
-    LoadThroughButton(WriteFixture("rom.bin", BigEndianBytes(words)));
+    LoadThroughButton(WriteFixture("rom.bin", WordBytes(words)));
     ChoosePalette(*form, "$0", Length32);
     dialogs.files.push_back(TempPath("missing/pal.tpl"));
     form->btnExTPL->click();

@@ -5,15 +5,25 @@
 #include <QScreen>
 #include <QWindow>
 
+namespace {
+// The next scripted answer; a dialog nobody scripted fails the test and is cancelled.
+template <class T>
+std::optional<T> NextAnswer(std::deque<std::optional<T>>& answers, const char* dialog) {
+    if (answers.empty()) {
+        ADD_FAILURE() << "a " << dialog << " dialog nobody expected";
+        return std::nullopt;
+    }
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+}  // namespace
+
 std::optional<QString> ScriptedDialogs::OpenFile(const QString& initialPath) {
     fileInitials.push_back(initialPath);
     fileFilters.push_back(QString());
     fileDefaultExts.push_back(QString());
-    if (files.empty()) ADD_FAILURE() << "an open dialog nobody expected";
-    if (files.empty()) return std::nullopt;
-    auto answer = files.front();
-    files.pop_front();
-    return answer;
+    return NextAnswer(files, "open");
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const QString& initialPath, const QString& filter,
@@ -21,20 +31,12 @@ std::optional<QString> ScriptedDialogs::SaveFile(const QString& initialPath, con
     fileInitials.push_back(initialPath);
     fileFilters.push_back(filter);
     fileDefaultExts.push_back(defaultExt);
-    if (files.empty()) ADD_FAILURE() << "a save dialog nobody expected";
-    if (files.empty()) return std::nullopt;
-    auto answer = files.front();
-    files.pop_front();
-    return answer;
+    return NextAnswer(files, "save");
 }
 
 std::optional<QColor> ScriptedDialogs::PickColour(const QColor& initial) {
     colourInitials.push_back(initial);
-    if (colours.empty()) ADD_FAILURE() << "a colour dialog nobody expected";
-    if (colours.empty()) return std::nullopt;
-    auto answer = colours.front();
-    colours.pop_front();
-    return answer;
+    return NextAnswer(colours, "colour");
 }
 
 void ScriptedDialogs::ShowError(const QString& title, const QString& message) {

@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "FormFixture.h"
+#include "UserSteps.h"
 #include "app/IntegerText.h"
 
 // Colours read as (r, g, b) in failure messages; static so that another
 // test file may print them its own way.
 static inline void PrintTo(const RGB& c, std::ostream* os) {
     *os << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
-}
-
-// Words as a file stores them, high byte first.
-inline std::vector<std::uint8_t> WordBytes(const std::vector<std::uint16_t>& words) {
-    std::vector<std::uint8_t> bytes;
-    for (std::uint16_t w : words) {
-        bytes.push_back(std::uint8_t(w >> 8));
-        bytes.push_back(std::uint8_t(w & 0xFF));
-    }
-    return bytes;
 }
 
 // n valid colour words, all different from their neighbours, starting with `first`.
@@ -41,15 +32,6 @@ inline std::vector<std::uint16_t> ValidWords(int n, std::uint16_t first = 0x0E2C
 
 // "$" and four upper-case digits, as the listing writes a word.
 inline QString ListedWord(std::uint16_t w) { return u'$' + QString::fromStdString(HexText(w, 4)); }
-
-// The user picks an item of a list with the arrow keys; every step is a pick.
-inline void PickItem(TComboBox* list, int index) {
-    while (list->currentIndex() < index) QTest::keyClick(list, Qt::Key_Down);
-    while (list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
-}
-
-// Length list items.
-enum { LenAuto = 0, Len16 = 1, Len32 = 2, Len48 = 3, Len64 = 4, LenOther = 5 };
 
 // Swatch i's top-left corner on the canvas, and a point inside it relative to areaPal.
 inline QPoint SwatchCorner(const TForm1& f, int i) {
@@ -81,7 +63,7 @@ protected:
     }
     // Picks "Other", types the length and leaves the list on "Other".
     void TypeLength(const QString& length) {
-        PickItem(form->menuLength, LenOther);
+        PickItem(form->menuLength, LengthOther);
         form->editLength->clear();
         QTest::keyClicks(form->editLength, length);
     }

@@ -10,18 +10,18 @@
 #include "app/Form1.h"
 #include "app/Generic.h"
 
-// The user picks an item: the list shows it and its change event fires.
-inline void PickFromList(TComboBox* list, int index) {
-    list->setCurrentIndex(index);
-    emit list->activated(index);
+// The user picks an item of a list with the arrow keys; every step is a pick.
+inline void PickItem(TComboBox* list, int index) {
+    while (list->currentIndex() < index) QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > index) QTest::keyClick(list, Qt::Key_Up);
 }
 
 // Items of the length list: "Auto", "$10", "$20", "$30", "$40", "Other".
-enum LengthChoice { LengthAuto = 0, Length16 = 1, Length32 = 2, Length48 = 3, Length64 = 4 };
+enum LengthChoice { LengthAuto = 0, Length16 = 1, Length32 = 2, Length48 = 3, Length64 = 4, LengthOther = 5 };
 
 // Types the address into its field and presses "Load".
 inline void ChoosePalette(TForm1& form, const QString& address, int lengthChoice) {
-    PickFromList(form.menuLength, lengthChoice);
+    PickItem(form.menuLength, lengthChoice);
     form.editAddress->clear();
     QTest::keyClicks(form.editAddress, address);
     form.btnReload->click();
@@ -44,7 +44,7 @@ constexpr std::uint16_t ColourWord(int red, int green, int blue) {
 }
 
 // Words as the file stores them: high byte first.
-inline std::vector<std::uint8_t> BigEndianBytes(const std::vector<std::uint16_t>& words) {
+inline std::vector<std::uint8_t> WordBytes(const std::vector<std::uint16_t>& words) {
     std::vector<std::uint8_t> bytes;
     for (std::uint16_t w : words) {
         bytes.push_back(std::uint8_t(w >> 8));

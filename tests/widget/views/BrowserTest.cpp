@@ -47,7 +47,7 @@ protected:
     }
 
     void LoadBytes(const std::vector<std::uint8_t>& bytes) { LoadThroughButton(WriteFixture("data.bin", bytes)); }
-    void LoadWords(const std::vector<std::uint16_t>& words) { LoadBytes(BigEndianBytes(words)); }
+    void LoadWords(const std::vector<std::uint16_t>& words) { LoadBytes(WordBytes(words)); }
     RGB Shown(std::uint16_t w) const { return DisplayRGB(w, form->menuBrightness->currentIndex()); }
 
     // The pointer moved over a point of an area, no button held; returns what

@@ -50,22 +50,22 @@ struct LengthCase {
 const std::vector<std::uint16_t> Hundred = ValidWords(100);
 
 const LengthCase LengthCases[] = {
-    {"AutoFirstWordInvalid", Then({0xF000}, ValidWords(9)), "0", LenAuto, "", 1, ""},
-    {"AutoSeventyValid", ValidWords(70), "0", LenAuto, "", 64, ""},
-    {"AutoTenValidThenInvalid", Then(ValidWords(10), {0x1000, 0x0222}), "0", LenAuto, "", 10, ""},
-    {"AutoThreeValidToTheEnd", ValidWords(8), "10", LenAuto, "", 3, ""},
-    {"AutoNothingLeft", ValidWords(8), "16", LenAuto, "", 0, ""},
-    {"Fixed64TwentyLeft", ValidWords(30), "$14", Len64, "", 20, ""},
-    {"Fixed16OfHundred", Hundred, "0", Len16, "", 16, ""},
-    {"Fixed32OfHundred", Hundred, "$4", Len32, "", 32, ""},
-    {"Fixed48OfHundred", Hundred, "0", Len48, "", 48, ""},
-    {"OtherZero", Hundred, "0", LenOther, "0", 1, "0"},
-    {"OtherHundred", Hundred, "0", LenOther, "100", 64, "100"},
-    {"OtherHex20", Hundred, "0", LenOther, "$20", 32, "$20"},
-    {"OtherEmpty", Hundred, "0", LenOther, "", 1, "1"},
-    {"OtherDollar", Hundred, "0", LenOther, "$", 1, "1"},
-    {"OtherPastedMinusFive", Hundred, "0", LenOther, "-5", 1, "-5"},
-    {"OtherCutAtTheEnd", ValidWords(5), "2", LenOther, "$40", 4, "$40"},
+    {"AutoFirstWordInvalid", Then({0xF000}, ValidWords(9)), "0", LengthAuto, "", 1, ""},
+    {"AutoSeventyValid", ValidWords(70), "0", LengthAuto, "", 64, ""},
+    {"AutoTenValidThenInvalid", Then(ValidWords(10), {0x1000, 0x0222}), "0", LengthAuto, "", 10, ""},
+    {"AutoThreeValidToTheEnd", ValidWords(8), "10", LengthAuto, "", 3, ""},
+    {"AutoNothingLeft", ValidWords(8), "16", LengthAuto, "", 0, ""},
+    {"Fixed64TwentyLeft", ValidWords(30), "$14", Length64, "", 20, ""},
+    {"Fixed16OfHundred", Hundred, "0", Length16, "", 16, ""},
+    {"Fixed32OfHundred", Hundred, "$4", Length32, "", 32, ""},
+    {"Fixed48OfHundred", Hundred, "0", Length48, "", 48, ""},
+    {"OtherZero", Hundred, "0", LengthOther, "0", 1, "0"},
+    {"OtherHundred", Hundred, "0", LengthOther, "100", 64, "100"},
+    {"OtherHex20", Hundred, "0", LengthOther, "$20", 32, "$20"},
+    {"OtherEmpty", Hundred, "0", LengthOther, "", 1, "1"},
+    {"OtherDollar", Hundred, "0", LengthOther, "$", 1, "1"},
+    {"OtherPastedMinusFive", Hundred, "0", LengthOther, "-5", 1, "-5"},
+    {"OtherCutAtTheEnd", ValidWords(5), "2", LengthOther, "$40", 4, "$40"},
 };
 
 class PaletteLengthTest : public PaletteAddressTest, public testing::WithParamInterface<LengthCase> {};
@@ -74,7 +74,7 @@ TEST_P(PaletteLengthTest, TakesTheChosenLengthCutAtTheEnd) {
     const LengthCase& c = GetParam();
     LoadWords(c.words);
     PickItem(form->menuLength, c.lengthItem);
-    if (c.lengthItem == LenOther) {
+    if (c.lengthItem == LengthOther) {
         form->editLength->clear();
         const QString text = QString::fromLatin1(c.lengthText);
         if (text.startsWith(u'-')) {
@@ -87,7 +87,7 @@ TEST_P(PaletteLengthTest, TakesTheChosenLengthCutAtTheEnd) {
     TypeAddressAndLoad(QString::fromLatin1(c.address));
     if (c.expected == 0) ExpectCleared();
     else ExpectShown(c.expected);
-    if (c.lengthItem == LenOther) EXPECT_EQ(form->editLength->text(), c.lengthTextAfter);
+    if (c.lengthItem == LengthOther) EXPECT_EQ(form->editLength->text(), c.lengthTextAfter);
     EXPECT_EQ(State.SelFirst, 0);
     EXPECT_EQ(State.SelLast, 0);
 }
@@ -101,12 +101,12 @@ TEST_F(PaletteAddressTest, LengthListShowsFieldButKeepsThePalette) {
     ClickCell(0);
     ASSERT_EQ(State.PalLength, 10);
     const QString listing = form->memoASM->toPlainText();
-    PickItem(form->menuLength, LenOther);
+    PickItem(form->menuLength, LengthOther);
     EXPECT_TRUE(form->editLength->isVisible());
     QTest::keyClicks(form->editLength, QStringLiteral("3"));
-    PickItem(form->menuLength, Len16);
+    PickItem(form->menuLength, Length16);
     EXPECT_FALSE(form->editLength->isVisible());
-    PickItem(form->menuLength, LenOther);
+    PickItem(form->menuLength, LengthOther);
     EXPECT_TRUE(form->editLength->isVisible());
     EXPECT_EQ(form->editLength->text(), "3");
     EXPECT_EQ(State.PalLength, 10);
@@ -119,7 +119,7 @@ TEST_F(PaletteAddressTest, LengthListShowsFieldButKeepsThePalette) {
 // In 8 bytes the address 1 has three whole words, bytes 1 to 6.
 TEST_F(PaletteAddressTest, OddAddressTakesWholeWordsOnly) {
     LoadBytes({0x00, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E});
-    PickItem(form->menuLength, Len64);
+    PickItem(form->menuLength, Length64);
     TypeAddressAndLoad(QStringLiteral("1"));
     EXPECT_EQ(State.PalAddress, 1);
     ExpectShown(3);
@@ -135,7 +135,7 @@ TEST_F(PaletteAddressTest, AddressOutsideTheDataClearsThePanel) {
     };
     const Case cases[] = {{"$FFFFFFFF", -1}, {"8", 8}, {"$80000000", INT32_MIN}, {"2147483647", INT32_MAX}};
     LoadWords(ValidWords(4));
-    PickItem(form->menuLength, Len64);
+    PickItem(form->menuLength, Length64);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         TypeAddressAndLoad(QStringLiteral("0"));

@@ -73,10 +73,10 @@ struct LengthCase {
 };
 
 const LengthCase LengthCases[] = {
-    {"One", 1, LenOther, "1", false, 10},
-    {"Sixteen", 16, Len16, "", true, 100},
-    {"Seventeen", 17, LenOther, "$11", false, 111},
-    {"SixtyFour", 64, Len64, "", true, 403},
+    {"One", 1, LengthOther, "1", false, 10},
+    {"Sixteen", 16, Length16, "", true, 100},
+    {"Seventeen", 17, LengthOther, "$11", false, 111},
+    {"SixtyFour", 64, Length64, "", true, 403},
 };
 
 class PalettePanelLengthTest : public PalettePanelTest, public testing::WithParamInterface<LengthCase> {};
@@ -85,7 +85,7 @@ TEST_P(PalettePanelLengthTest, DrawsSwatchesListingBitsAndPicker) {
     const LengthCase& c = GetParam();
     const std::vector<std::uint16_t> words = ValidWords(80);
     LoadWords(words);
-    if (c.lengthItem == LenOther) TypeLength(QString::fromLatin1(c.lengthText));
+    if (c.lengthItem == LengthOther) TypeLength(QString::fromLatin1(c.lengthText));
     else PickItem(form->menuLength, c.lengthItem);
     if (c.byClick) ClickCell(0);
     else TypeAddressAndLoad(QStringLiteral("0"));

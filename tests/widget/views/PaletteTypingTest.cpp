@@ -88,7 +88,7 @@ class LengthFieldTypingTest : public PaletteTypingTest {};
 TEST_P(AddressFieldTypingTest, FieldHoldsTidiedText) { TypeInto(form->editAddress); }
 
 TEST_P(LengthFieldTypingTest, FieldHoldsTidiedText) {
-    PickItem(form->menuLength, LenOther);
+    PickItem(form->menuLength, LengthOther);
     TypeInto(form->editLength);
 }
 
@@ -108,7 +108,7 @@ TEST_F(PaletteTest, PastedTextReachesTheChangeHandler) {
         {true, "1F", "$1F"},  {true, "hello", "0"},   {true, "12 ", "0"},   {false, "-5", "-5"},
         {false, "1F", "0"},   {false, "$40", "$40"},
     };
-    PickItem(form->menuLength, LenOther);
+    PickItem(form->menuLength, LengthOther);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted);
         TEdit* edit = c.address ? form->editAddress : form->editLength;
