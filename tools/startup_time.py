@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Start-up to the first shown window under Xvfb, for Cromlet and a minimal
+Qt window, measured the same way: from spawning the program to its window
+being mapped. Prints JSON with the medians in milliseconds."""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def time_to_window(binary, title, env):
+    start = time.monotonic()
+    proc = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        while True:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.strip()
+            if found:
+                return (time.monotonic() - start) * 1e3
+            if proc.poll() is not None:
+                raise RuntimeError(f"{binary} ended before showing its window")
+            if time.monotonic() - start > 60:
+                raise RuntimeError(f"{binary} showed no window")
+    finally:
+        proc.kill()
+        proc.wait()
+
+
+def main(cromlet, minimal, runs=7):
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(w,), stderr=subprocess.DEVNULL)
+    os.close(w)
+    display = os.read(r, 64).decode().strip()
+    os.close(r)
+    try:
+        runtime = tempfile.mkdtemp(prefix="cromlet-xdg-")
+        env = dict(os.environ, DISPLAY=":" + display, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+        times = {"cromlet": [], "minimal": []}
+        for _ in range(runs):  # interleaved, so both see the same machine
+            times["cromlet"].append(time_to_window(cromlet, "^Cromlet 2.2$", env))
+            times["minimal"].append(time_to_window(minimal, "^Minimal Qt window$", env))
+        print(json.dumps({"cromlet_ms": statistics.median(times["cromlet"]),
+                          "minimal_ms": statistics.median(times["minimal"])}))
+    finally:
+        xvfb.kill()
+        xvfb.wait()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
