@@ -13,7 +13,10 @@ def load(path):
         if r.get("run_type") == "aggregate" and r.get("aggregate_name") != "median":
             continue
         name = r.get("run_name", r["name"])
-        out[name] = r
+        # Drop the settings Google Benchmark appends: /iterations:N, /manual_time ...
+        parts = [p for p in name.split("/")
+                 if not p.startswith("iterations:") and p not in ("manual_time", "real_time")]
+        out["/".join(parts)] = r
     return out
 
 

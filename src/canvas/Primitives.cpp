@@ -183,19 +183,23 @@ void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::in
 std::uint32_t PixelOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return PixelValue(r, g, b); }
 
 namespace {
-// Every pixel row is whole 32-byte stores across the strip. Widths that are
-// a multiple of 8 pixels (the browser's 16) take the fast path.
-__attribute__((target_clones("avx2", "default")))
+// Sixteen pixels, a browser cell's row, in one vector: one store where the
+// processor has 64-byte registers, two or four elsewhere.
+typedef std::uint32_t Pixels16 __attribute__((vector_size(64)));
+
+// Row by row across the whole strip. Cells a multiple of 16 pixels wide (the
+// browser's) take the vector path.
+__attribute__((target_clones("avx512f", "avx2", "default")))
 void PaintStrip(std::uint8_t* p, std::ptrdiff_t stride, Wide width, Wide height, const CellPaint* paints,
                 Wide count) {
-    if (width % 8 == 0) {
-        const Wide blocks = width / 8;
+    if (width % 16 == 0) {
+        const Wide blocks = width / 16;
         for (Wide row = 0; row < height; ++row, p += stride) {
             std::uint8_t* q = p;
             for (Wide k = 0; k < count; ++k) {
                 const std::uint32_t v = (row & 1) ? paints[k].odd : paints[k].even;
-                const Pixels8 pattern = {v, v, v, v, v, v, v, v};
-                for (Wide b = 0; b < blocks; ++b, q += 32) std::memcpy(q, &pattern, 32);
+                const Pixels16 pattern = {v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v};
+                for (Wide b = 0; b < blocks; ++b, q += 64) std::memcpy(q, &pattern, 64);
             }
         }
         return;
@@ -204,7 +208,7 @@ void PaintStrip(std::uint8_t* p, std::ptrdiff_t stride, Wide width, Wide height,
         std::uint8_t* q = p;
         for (Wide k = 0; k < count; ++k, q += 4 * width) {
             const std::uint32_t v = (row & 1) ? paints[k].odd : paints[k].even;
-            for (Wide i = 0; i < width; ++i) std::memcpy(q + 4 * i, &v, 4);
+            FillPixels(q, width, v);
         }
     }
 }

@@ -2,13 +2,28 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <cstdlib>
+#include <sys/mman.h>
 
 TCanvasImage::TCanvasImage(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// The pixel memory is asked for in huge pages where the system offers them:
+// the browser's grid spans hundreds of canvas rows, and small pages cost a
+// translation miss on nearly every row of every redraw.
 void TCanvasImage::CreateBitmap(int width, int height) {
-    bitmap_ = QImage(width, height, QImage::Format_RGB32);
+    constexpr std::size_t HugePage = std::size_t(2) << 20;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+    void* memory = rounded ? std::aligned_alloc(HugePage, rounded) : nullptr;
+    if (!memory) {
+        bitmap_ = QImage(width, height, QImage::Format_RGB32);
+        return;
+    }
+    madvise(memory, rounded, MADV_HUGEPAGE);
+    bitmap_ = QImage(static_cast<uchar*>(memory), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
+                     [](void* p) { std::free(p); }, memory);
 }
 
 void TCanvasImage::Repaint() {
