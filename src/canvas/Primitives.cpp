@@ -11,13 +11,6 @@ namespace {
 
 using Wide = std::int64_t;
 
-std::uint32_t PixelValue(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    // The bytes blue, green, red, 255 in memory, whatever the host's byte order.
-    const std::uint8_t bytes[4] = {b, g, r, 255};
-    std::uint32_t v;
-    std::memcpy(&v, bytes, 4);
-    return v;
-}
 
 std::uint8_t* PixelAt(const CanvasSurface& c, Wide x, Wide y) {
     return c.CanvasBits + static_cast<std::ptrdiff_t>(y) * c.CanvasStride +
@@ -89,12 +82,12 @@ void Frame(const CanvasSurface& c, std::uint32_t value, Wide x, Wide y, Wide wid
 
 void DrawHLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                std::int32_t x, std::int32_t y, std::int32_t length) {
-    HLine(c, PixelValue(r, g, b), x, y, length);
+    HLine(c, PixelOf(r, g, b), x, y, length);
 }
 
 void DrawVLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                std::int32_t x, std::int32_t y, std::int32_t length) {
-    VLine(c, PixelValue(r, g, b), x, y, length);
+    VLine(c, PixelOf(r, g, b), x, y, length);
 }
 
 void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
@@ -112,7 +105,7 @@ void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8
     if (top + h > c.ScreenH) h = c.ScreenH - top;
     if (w <= 0 || h <= 0 || c.CanvasBits == nullptr) return;
     std::uint8_t* first = PixelAt(c, left, top);
-    const std::uint32_t value = PixelValue(r, g, b);
+    const std::uint32_t value = PixelOf(r, g, b);
     // Narrow rectangles (browser cells, swatches) are filled row by row: a
     // block copy call per short row costs more than the stores themselves.
     if (w <= 32) {
@@ -131,7 +124,7 @@ void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8
 
 void DrawFrame(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    Frame(c, PixelValue(r, g, b), x, y, width, height);
+    Frame(c, PixelOf(r, g, b), x, y, width, height);
 }
 
 void DrawFrames(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
@@ -149,7 +142,7 @@ void DrawFrames(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uin
         {X + W - c.ScreenW, X + W - 1},
     }};
     std::sort(visible.begin(), visible.end());
-    const std::uint32_t value = PixelValue(r, g, b);
+    const std::uint32_t value = PixelOf(r, g, b);
     Wide next = 0;  // frames below this one are done
     for (const auto& [from, to] : visible) {
         for (Wide i = std::max(from, next); i <= std::min(to, last); ++i)
@@ -159,7 +152,7 @@ void DrawFrames(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uin
 }
 
 void ClearCanvas(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    HLine(c, PixelValue(r, g, b), 0, 0, c.ClientW);
+    HLine(c, PixelOf(r, g, b), 0, 0, c.ClientW);
     const Wide rows = std::min(c.ClientH, c.ScreenH);
     const Wide columns = std::min(c.ClientW, c.ScreenW);
     if (columns <= 0 || c.CanvasBits == nullptr) return;
@@ -173,14 +166,13 @@ void ClearCanvas(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::ui
 
 void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
                  std::int32_t height) {
-    const std::uint32_t dark = PixelValue(64, 64, 64), light = PixelValue(128, 128, 128);
+    const std::uint32_t dark = PixelOf(64, 64, 64), light = PixelOf(128, 128, 128);
     // Rows off the canvas draw nothing; skip them so a huge height costs nothing.
     const Wide first = std::max<Wide>(0, -Wide{y});
     const Wide last = std::min<Wide>(Wide{height} - 1, Wide{c.ScreenH} - 1 - y);
     for (Wide i = first; i <= last; ++i) HLine(c, i % 2 == 0 ? dark : light, x, Wide{y} + i, width);
 }
 
-std::uint32_t PixelOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return PixelValue(r, g, b); }
 
 namespace {
 // Sixteen pixels, a browser cell's row, in one vector: one store where the

@@ -3,6 +3,7 @@
 // 255 per pixel). Every primitive clips to the surface and never fails.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct CanvasSurface {
     std::uint8_t* CanvasBits = nullptr;  // first byte of row 0
@@ -26,8 +27,14 @@ void ClearCanvas(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::ui
 void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
                  std::int32_t height);
 
-// The pixel value of a colour, as the primitives store it.
-std::uint32_t PixelOf(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+// The pixel value of a colour, as the primitives store it: the bytes blue,
+// green, red, 255 in memory, whatever the host's byte order.
+inline std::uint32_t PixelOf(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    const std::uint8_t bytes[4] = {b, g, r, 255};
+    std::uint32_t v;
+    std::memcpy(&v, bytes, 4);
+    return v;
+}
 
 // How one cell of a row of cells is painted: its even pixel rows (counted
 // from its top) with `even`, its odd ones with `odd`; a plain colour has both equal.

@@ -7,12 +7,6 @@ const std::uint8_t BrightTable[4][16] = {
     {0, 0, 32, 32, 64, 64, 96, 96, 128, 128, 160, 160, 192, 192, 224, 224},        // Genecyst
 };
 
-RGB DisplayRGB(std::uint16_t word, int mode) {
-    // Whole 4-bit groups: the bit below each level lands on a repeated entry.
-    const std::uint8_t* row = BrightTable[mode & 3];
-    return {row[word & 0xF], row[(word >> 4) & 0xF], row[(word >> 8) & 0xF]};
-}
-
 RGB ExportRGB(std::uint16_t word, int mode) {
     const std::uint8_t* row = BrightTable[mode & 3];
     return {row[word & 0xE], row[(word & 0xE0) >> 4], row[(word & 0xE00) >> 8]};

@@ -15,7 +15,12 @@ constexpr std::uint16_t InvalidBits = 0xF111;
 constexpr bool IsColourWord(std::uint16_t word) { return (word & InvalidBits) == 0; }
 
 // mode is a brightness mode 0..3 (taken modulo 4 so no lookup leaves the table).
-RGB DisplayRGB(std::uint16_t word, int mode);
+// Inline: the browser converts a thousand words per redraw.
+inline RGB DisplayRGB(std::uint16_t word, int mode) {
+    // Whole 4-bit groups: the bit below each level lands on a repeated entry.
+    const std::uint8_t* row = BrightTable[mode & 3];
+    return {row[word & 0xF], row[(word >> 4) & 0xF], row[(word >> 8) & 0xF]};
+}
 RGB ExportRGB(std::uint16_t word, int mode);
 std::uint16_t WordFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 // channel 0 red, 1 green, anything else blue; level is taken modulo 8.

@@ -5,6 +5,7 @@
 #include "app/Generic.h"
 #include "app/IntegerText.h"
 #include "colour/ColourWord.h"
+#include "data/WordAccess.h"
 
 // The grid is painted a row of cells at a time, straight into the canvas,
 // and only the cells left empty are then cleared: the same pixels as clearing
@@ -21,7 +22,7 @@ void TForm1::DrawBrowser() {
     for (std::int32_t first = 0; first < cells; first += 32) {
         const std::int32_t count = std::min(32, cells - first);
         for (std::int32_t k = 0; k < count; ++k) {
-            const std::uint16_t w = ReadWord(State.BrowserTop + 2 * (first + k));
+            const std::uint16_t w = ReadWordAt(State.FileData.data(), State.BrowserTop + 2 * (first + k));
             if (!showInvalid && !IsColourWord(w)) {
                 paints[k] = stripes;
             } else {
