@@ -3,7 +3,9 @@
 // a buffer (the same tests run under the address and UB sanitizers).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,6 +14,13 @@
 #include "edit/ListingReader.h"
 
 namespace {
+
+// CROMLET_FUZZ_RUNS scales every round count below; its default, 200, keeps them as written.
+int Rounds(long long asWritten) {
+    const char* text = std::getenv("CROMLET_FUZZ_RUNS");
+    const long long runs = text && *text ? std::strtoll(text, nullptr, 0) : 200;
+    return static_cast<int>(std::clamp<long long>(asWritten * runs / 200, 1, INT_MAX));
+}
 
 class Fuzz : public testing::Test {
 protected:
@@ -72,7 +81,8 @@ TEST_F(Fuzz, IntegerTextAgreesWithAReferenceReading) {
                                         "7", "8", "9", "a", "F", "f", "G", "FFFFFFFF", "80000000", "2147483647",
                                         "2147483648", "4294967296", " ", "\t", std::string(1, '\0'), "\xFF"};
     int numbers = 0;
-    for (int round = 0; round < 200'000; ++round) {
+    const int rounds = Rounds(200'000);
+    for (int round = 0; round < rounds; ++round) {
         std::string text;
         for (std::size_t n = Below(6); n > 0; --n) text += parts[Below(std::size(parts))];
         std::int32_t value = 0;
@@ -83,11 +93,11 @@ TEST_F(Fuzz, IntegerTextAgreesWithAReferenceReading) {
             ++numbers;
         }
     }
-    EXPECT_GT(numbers, 10'000) << "the generator should make many valid numbers";
+    EXPECT_GT(numbers, rounds / 20) << "the generator should make many valid numbers";
 }
 
 TEST_F(Fuzz, IntegerTextOnRandomBytes) {
-    for (int round = 0; round < 50'000; ++round) {
+    for (int round = 0; round < Rounds(50'000); ++round) {
         const std::string text = RandomBytes(40);
         std::int32_t value = 0;
         ASSERT_EQ(TryStrToInt(text, value), ReferenceInt(text).has_value()) << text;
@@ -98,7 +108,7 @@ TEST_F(Fuzz, IntegerTextOnRandomBytes) {
 // holds the delimiter; a field from the end is a field of the text too.
 TEST_F(Fuzz, GetFieldSplitsWithoutLoss) {
     static const std::string delimiters[] = {",", ";", "dc.w", "aa", "a", ",,", std::string(1, '\0')};
-    for (int round = 0; round < 20'000; ++round) {
+    for (int round = 0; round < Rounds(20'000); ++round) {
         const std::string& delimiter = delimiters[Below(std::size(delimiters))];
         std::string text = Below(2) ? ListingLike(60) : RandomBytes(60);
         for (std::size_t i = Below(4); i > 0; --i) text.insert(Below(text.size() + 1), delimiter);
@@ -124,7 +134,7 @@ TEST_F(Fuzz, GetFieldSplitsWithoutLoss) {
 }
 
 TEST_F(Fuzz, ReadListingNeverExceedsItsLimit) {
-    for (int round = 0; round < 5'000; ++round) {
+    for (int round = 0; round < Rounds(5'000); ++round) {
         std::vector<std::string> lines(Below(6));
         for (auto& line : lines) line = Below(4) ? ListingLike(200) : RandomBytes(200);
         const std::int32_t limits[] = {0, 1, 16, 64, -1, INT_MAX, INT_MIN};
