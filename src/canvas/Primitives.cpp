@@ -26,22 +26,35 @@ void FillPixels(std::uint8_t* p, Wide count, std::uint32_t value) {
     for (; i < count; ++i) std::memcpy(p + 4 * i, &value, 4);
 }
 
-// Eight pixels in one vector; stored with memcpy, as one 32-byte store
-// where the processor has them.
-typedef std::uint32_t Pixels8 __attribute__((vector_size(32)));
+// Sixteen pixels, a browser cell's row, in one vector: one store where the
+// processor has 64-byte registers, two or four elsewhere.
+typedef std::uint32_t Pixels16 __attribute__((vector_size(64)));
 
-// Rows of up to 32 pixels, each written with whole 32-byte stores where it
-// can. Built twice; the better one for the processor is picked at start.
-__attribute__((target_clones("avx2", "default")))
-void FillNarrow(std::uint8_t* p, std::ptrdiff_t stride, Wide w, Wide h, std::uint32_t value) {
-    const Pixels8 pattern = {value, value, value, value, value, value, value, value};
-    for (Wide row = 0; row < h; ++row, p += stride) {
-        Wide i = 0;
-        for (; i + 8 <= w; i += 8) std::memcpy(p + 4 * i, &pattern, 32);
-        for (; i < w; ++i) std::memcpy(p + 4 * i, &value, 4);
+// Row by row across the whole strip. Cells a multiple of 16 pixels wide (the
+// browser's) take the vector path.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void PaintStrip(std::uint8_t* p, std::ptrdiff_t stride, Wide width, Wide height, const CellPaint* paints,
+                Wide count) {
+    if (width % 16 == 0) {
+        const Wide blocks = width / 16;
+        for (Wide row = 0; row < height; ++row, p += stride) {
+            std::uint8_t* q = p;
+            for (Wide k = 0; k < count; ++k) {
+                const std::uint32_t v = (row & 1) ? paints[k].odd : paints[k].even;
+                const Pixels16 pattern = {v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v};
+                for (Wide b = 0; b < blocks; ++b, q += 64) std::memcpy(q, &pattern, 64);
+            }
+        }
+        return;
+    }
+    for (Wide row = 0; row < height; ++row, p += stride) {
+        std::uint8_t* q = p;
+        for (Wide k = 0; k < count; ++k, q += 4 * width) {
+            const std::uint32_t v = (row & 1) ? paints[k].odd : paints[k].even;
+            FillPixels(q, width, v);
+        }
     }
 }
-
 void HLine(const CanvasSurface& c, std::uint32_t value, Wide x, Wide y, Wide length) {
     if (length < 0) {
         x += length;
@@ -106,10 +119,11 @@ void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8
     if (w <= 0 || h <= 0 || c.CanvasBits == nullptr) return;
     std::uint8_t* first = PixelAt(c, left, top);
     const std::uint32_t value = PixelOf(r, g, b);
-    // Narrow rectangles (browser cells, swatches) are filled row by row: a
+    // Narrow rectangles (swatches, level squares) are filled row by row: a
     // block copy call per short row costs more than the stores themselves.
     if (w <= 32) {
-        FillNarrow(first, c.CanvasStride, w, h, value);
+        const CellPaint plain{value, value};
+        PaintStrip(first, c.CanvasStride, w, h, &plain, 1);
         return;
     }
     // One row pixel by pixel, the others copied from it as blocks.
@@ -173,38 +187,6 @@ void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::in
     for (Wide i = first; i <= last; ++i) HLine(c, i % 2 == 0 ? dark : light, x, Wide{y} + i, width);
 }
 
-
-namespace {
-// Sixteen pixels, a browser cell's row, in one vector: one store where the
-// processor has 64-byte registers, two or four elsewhere.
-typedef std::uint32_t Pixels16 __attribute__((vector_size(64)));
-
-// Row by row across the whole strip. Cells a multiple of 16 pixels wide (the
-// browser's) take the vector path.
-__attribute__((target_clones("avx512f", "avx2", "default")))
-void PaintStrip(std::uint8_t* p, std::ptrdiff_t stride, Wide width, Wide height, const CellPaint* paints,
-                Wide count) {
-    if (width % 16 == 0) {
-        const Wide blocks = width / 16;
-        for (Wide row = 0; row < height; ++row, p += stride) {
-            std::uint8_t* q = p;
-            for (Wide k = 0; k < count; ++k) {
-                const std::uint32_t v = (row & 1) ? paints[k].odd : paints[k].even;
-                const Pixels16 pattern = {v, v, v, v, v, v, v, v, v, v, v, v, v, v, v, v};
-                for (Wide b = 0; b < blocks; ++b, q += 64) std::memcpy(q, &pattern, 64);
-            }
-        }
-        return;
-    }
-    for (Wide row = 0; row < height; ++row, p += stride) {
-        std::uint8_t* q = p;
-        for (Wide k = 0; k < count; ++k, q += 4 * width) {
-            const std::uint32_t v = (row & 1) ? paints[k].odd : paints[k].even;
-            FillPixels(q, width, v);
-        }
-    }
-}
-}  // namespace
 
 void DrawCellRow(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
                  std::int32_t height, const CellPaint* paints, std::int32_t count) {
