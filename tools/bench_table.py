@@ -25,8 +25,8 @@ def ns(r):
     return r["real_time"] * scale
 
 
-def main(core_json, data_json, ui_json, startup_json):
-    core, data, ui = load(core_json), load(data_json), load(ui_json)
+def main(core_json, data_json, ui_json, startup_json, xvfb_json):
+    core, data, ui, xvfb = load(core_json), load(data_json), load(ui_json), load(xvfb_json)
     with open(startup_json) as f:
         startup = json.load(f)
     rows = []
@@ -53,6 +53,8 @@ def main(core_json, data_json, ui_json, startup_json):
     ratio("DrawBrowser valid grid / memset 512x512", ui["BM_DrawBrowserValid"], ui["BM_Memset512x512_Baseline"], 3)
     ratio("DrawBrowser striped grid / memset 512x512", ui["BM_DrawBrowserStriped"], ui["BM_Memset512x512_Baseline"], 3)
     counter("Scroll 64 MiB page by page (offscreen)", ui["BM_ScrollPage64MiB"], "redraws_per_s", None, "redraws/s", "{:.0f}")
+    counter("Scroll 64 MiB page by page (Xvfb)", xvfb["BM_ScrollPage64MiB"], "redraws_per_s", None, "redraws/s", "{:.0f}")
+    report("Browser click to repainted panel, Auto 64 (Xvfb)", f"{ns(xvfb['BM_BrowserClickAuto64']) / 1e3:.0f} us")
     panel, text = ns(ui["BM_DrawPalette64"]), ns(ui["BM_TextControls64"])
     report("DrawPalette of 64 colours (offscreen)", f"{panel / 1e3:.0f} us, text controls {100 * text / panel:.0f} %")
     report("Browser click to repainted panel, Auto 64", f"{ns(ui['BM_BrowserClickAuto64']) / 1e3:.0f} us")
@@ -70,4 +72,4 @@ def main(core_json, data_json, ui_json, startup_json):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:5])
+    main(*sys.argv[1:6])

@@ -63,6 +63,6 @@ void BM_ScrollPage64MiB(benchmark::State& st) {
     }
     st.counters["redraws_per_s"] = benchmark::Counter(double(redraws), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScrollPage64MiB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollPage64MiB)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
