@@ -3,7 +3,7 @@
 #include "app/Form1.h"
 #include "app/Generic.h"
 #include "app/IntegerText.h"
-#include "colour/ColourWord.h"
+#include "views/PaletteLength.h"
 
 namespace {
 bool IsIntegerText(const QString& text) {
@@ -58,22 +58,13 @@ void TForm1::btnReloadClick(QObject*) {
 }
 
 void TForm1::LoadPalette() {
-    const std::int64_t size = std::int64_t(State.FileData.size());
-    const std::int32_t a = State.PalAddress;
-    const std::int32_t available = (a >= 0 && a <= size) ? std::int32_t((size - a) / 2) : 0;
-    std::int32_t n = 0;
-    const int choice = menuLength->currentIndex();
-    if (choice == 0) {
-        while (n < 64 && n < available && IsColourWord(ReadWord(a + 2 * n))) ++n;
-        if (n == 0) n = 1;
-    } else if (choice >= 1 && choice <= 4) {
-        n = choice * 16;
-    } else {
+    const auto choice = LengthChoice(menuLength->currentIndex());
+    std::int32_t typed = 1;
+    if (choice == LengthChoice::Other) {
         if (editLength->text().isEmpty() || editLength->text() == u"$") editLength->setText(QStringLiteral("1"));
-        n = std::clamp(StrToInt(editLength->text().toStdString()), 1, 64);
+        typed = StrToInt(editLength->text().toStdString());
     }
-    if (available < n) n = available;
-    State.PalLength = n;
+    State.PalLength = PaletteLength(State.FileData, State.PalAddress, choice, typed);
     ClearPalette();
     State.SelFirst = State.SelLast = 0;
     if (State.PalLength >= 1) {
