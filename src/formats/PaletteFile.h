@@ -1,0 +1,59 @@
+#pragma once
+// Palette files of other programs, read into and written from colour words.
+// Formats that hold 8-bit red, green and blue go through a brightness mode:
+// writing uses the mode's levels; reading takes the nearest level per channel
+// under the same table and counts what moved.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class PaletteFormat {
+    Bin,      // raw Mega Drive words, big-endian (little-endian on request)
+    Tpl,      // Tile Layer Pro, 772 bytes
+    Listing,  // "dc.w" assembler lines (.s, .asm, .inc)
+    CArray,   // C source: "0x0EEE," words (.h, .c)
+    Gpl,      // GIMP palette
+    JascPal,  // JASC-PAL (.pal)
+    Act,      // Adobe colour table
+    Png,      // a strip of swatches; written only
+};
+
+// A format by its name as typed on a command line ("bin", "tpl", "asm", "s",
+// "inc", "c", "h", "gpl", "pal", "act", "png"), case-insensitive.
+std::optional<PaletteFormat> FormatFromName(std::string_view name);
+// A format by a path's extension.
+std::optional<PaletteFormat> FormatFromPath(std::string_view path);
+bool CanRead(PaletteFormat format);
+std::string_view FormatName(PaletteFormat format);
+
+// A file that is not what its format says; the message says what is wrong.
+struct PaletteFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct ReadOptions {
+    std::int64_t address = 0;                 // Bin: where the palette starts
+    std::optional<std::int32_t> length;       // Bin: words to take (default: to the end, at most 64... see below)
+    bool littleEndian = false;                // Bin: words stored low byte first
+    int mode = 0;                             // brightness mode for RGB formats
+};
+
+// The outcome of reading: the words, and for RGB formats how many colours had
+// to move to the nearest Mega Drive level and the largest move in any channel.
+struct ReadResult {
+    std::vector<std::uint16_t> words;
+    int moved = 0;
+    int largestMove = 0;
+};
+
+// Throws PaletteFileError for a malformed file, a format that cannot be
+// read, an address or length outside the data, or an empty palette.
+ReadResult ReadPaletteFile(std::span<const std::uint8_t> bytes, PaletteFormat format, const ReadOptions& options);
+
+// The file's bytes. Throws PaletteFileError for an empty palette or one
+// the format cannot hold (a .tpl holds 256 colours, an .act 256).
+std::vector<std::uint8_t> WritePaletteFile(std::span<const std::uint16_t> words, PaletteFormat format, int mode);
