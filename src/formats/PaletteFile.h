@@ -37,7 +37,7 @@ struct PaletteFileError : std::runtime_error {
 
 struct ReadOptions {
     std::int64_t address = 0;                 // Bin: where the palette starts
-    std::optional<std::int32_t> length;       // Bin: words to take (default: to the end, at most 64... see below)
+    std::optional<std::int32_t> length;       // Bin: words to take (default: every whole word to the end)
     bool littleEndian = false;                // Bin: words stored low byte first
     int mode = 0;                             // brightness mode for RGB formats
 };
