@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, skipping those
-# already installed. Usage: tools/deps.sh [run|test]
+# already installed. Usage: tools/deps.sh [run|package|test]
+#   run      build and run the window (qt6-wayland: native Wayland sessions)
+#   package  also build the Debian package (dpkg-shlibdeps, file)
+#   test     also every test: Xvfb and its tools, a dark colour scheme
+#            (qt6ct), the desktop file and package checkers, the icon renderer
 set -euo pipefail
 
-packages=(cmake g++ ninja-build qt6-base-dev fonts-liberation fonts-dejavu-core)
-if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick xclip)
+mode=${1:-run}
+packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland fonts-liberation fonts-dejavu-core)
+if [ "$mode" = package ] || [ "$mode" = test ]; then
+  packages+=(dpkg-dev file)
+fi
+if [ "$mode" = test ]; then
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick xclip
+             qt6ct desktop-file-utils appstream lintian groff-base librsvg2-bin)
 fi
 
 missing=()

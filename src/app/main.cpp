@@ -1,19 +1,17 @@
 // Cromlet: finds, views and edits Mega Drive colour palettes inside any file.
-#include <QApplication>
-#include <QStyleFactory>
-
 #include "app/Form1.h"
 #include "app/Generic.h"
+#include "platform/Startup.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    // The same look and the same dialogs on every desktop.
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const auto app = OpenApplication(argc, argv);
+    // The same look and the same dialogs on every desktop, light under a dark theme too.
+    UseOwnLook();
     int code = 0;
     {
         TForm1 form;
         form.show();
-        code = app.exec();
+        code = app->exec();
     }
     // Release in the order the program owns them: name, copy buffer, data.
     State.FileName.clear();

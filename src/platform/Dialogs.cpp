@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "platform/FileDialogSize.h"
+
 namespace {
 
 QWidget* DialogParent() { return QApplication::activeWindow(); }
@@ -27,6 +29,7 @@ public:
         // A typed name of a file that does not exist is accepted too.
         d.setFileMode(QFileDialog::AnyFile);
         if (!initialPath.isEmpty()) d.selectFile(initialPath);
+        OpenWide(d);
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
         return d.selectedFiles().first();
     }
@@ -40,6 +43,7 @@ public:
         if (!filter.isEmpty()) d.setNameFilter(QtFilter(filter));
         if (!defaultExt.isEmpty()) d.setDefaultSuffix(defaultExt);
         if (!initialPath.isEmpty()) d.selectFile(initialPath);
+        OpenWide(d);
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
         return d.selectedFiles().first();
     }

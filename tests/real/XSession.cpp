@@ -93,7 +93,8 @@ TempDir::~TempDir() {
     fs::remove_all(path, ignored);
 }
 
-XSession::XSession(const std::string& program) : temp_("cromlet-real"), dir_(temp_.path) {
+XSession::XSession(const std::string& program, std::vector<std::string> environment)
+    : temp_("cromlet-real"), dir_(temp_.path), environment_(std::move(environment)) {
     fs::create_directory(Path("home"));
     fs::create_directory(Path("runtime"));
     chmod(Path("runtime").c_str(), 0700);
@@ -137,14 +138,13 @@ void XSession::StartServer() {
 }
 
 std::vector<std::string> XSession::ChildEnvironment() const {
-    return EnvironmentWith({"DISPLAY=" + display_, "HOME=" + Path("home"),
-                            "XDG_RUNTIME_DIR=" + Path("runtime"), "QT_QPA_PLATFORM=xcb",
-                            "LANG=C.UTF-8", "LC_ALL=C.UTF-8"},
-                           {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
-                            "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI",
-                            "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER",
-                            "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                            "XDG_CACHE_HOME"});
+    std::vector<std::string> set = {"DISPLAY=" + display_, "HOME=" + Path("home"), "XDG_RUNTIME_DIR=" + Path("runtime"),
+                                    "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8",         "LC_ALL=C.UTF-8"};
+    set.insert(set.end(), environment_.begin(), environment_.end());
+    return EnvironmentWith(
+        set, {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+              "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER",
+              "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"});
 }
 
 void XSession::StartProgram(const std::string& program) {

@@ -53,7 +53,9 @@ struct TempDir {
 class XSession {
 public:
     // Starts Xvfb and the program, and waits for the program's window.
-    explicit XSession(const std::string& program = CROMLET_BINARY);
+    // environment: NAME=value entries the program and the tools get besides
+    // the session's own (a desktop's theme settings, say).
+    explicit XSession(const std::string& program = CROMLET_BINARY, std::vector<std::string> environment = {});
     virtual ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -116,6 +118,7 @@ private:
     TempDir temp_;
     std::string dir_;
     std::string display_;
+    std::vector<std::string> environment_;
     std::unique_ptr<Process> server_;
     std::unique_ptr<Process> program_;
     std::string window_;

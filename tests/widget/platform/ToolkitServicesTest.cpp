@@ -4,12 +4,15 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <new>
 
@@ -192,6 +195,29 @@ TEST_F(DialogTest, OpenStartsOnThePathChosenLastTimeAndCancelKeepsIt) {
 }
 
 // Qt's own dialogs, answered as a user would.
+// Wide enough that the name, size, type and date columns read in full: each
+// as wide as its caption and the rows shown, side by side in the view.
+void ExpectRoomForEveryColumn(QFileDialog* dialog) {
+    EXPECT_EQ(dialog->size(), QSize(800, 500));
+    auto* view = dialog->findChild<QTreeView*>("treeView");
+    ASSERT_NE(view, nullptr);
+    const QHeaderView* header = view->header();
+    auto cut = [&] {
+        QString out;
+        int used = 0;
+        for (int column = 0; column < 4; ++column) {
+            const int needed = std::max(header->sectionSizeHint(column), static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column));
+            if (header->sectionSize(column) < needed)
+                out += QString(" column %1: %2 < %3").arg(column).arg(header->sectionSize(column)).arg(needed);
+            used += header->sectionSize(column);
+        }
+        if (used > view->viewport()->width()) out += " wider than the view";
+        return out;
+    };
+    WaitUntil([&] { return cut().isEmpty(); });
+    EXPECT_EQ(cut(), QString());
+}
+
 void TypeNameAndAccept(QWidget* modal, const QString& name) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
@@ -214,6 +240,7 @@ TEST_F(DialogTest, RealSaveDialogAddsTheExtensionAndShowsTheFilter) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->nameFilters(), QStringList{"Tile Layer Pro Palette (*.tpl)"});
             EXPECT_EQ(dialog->directory().absolutePath(), dir.path());
+            ExpectRoomForEveryColumn(dialog);
             TypeNameAndAccept(modal, typed);
         });
         ASSERT_TRUE(tpl.Execute());
@@ -232,6 +259,7 @@ TEST_F(DialogTest, RealOpenDialogStartsOnTheLastPathAndTakesAMissingName) {
         EXPECT_EQ(dialog->directory().absolutePath(), dir.path());
         EXPECT_EQ(dialog->selectedFiles().value(0), Path("first.bin"));
         EXPECT_TRUE(dialog->nameFilters().isEmpty() || dialog->nameFilters() == QStringList{"All Files (*)"});
+        ExpectRoomForEveryColumn(dialog);
         TypeNameAndAccept(modal, "missing.bin");
     });
     ASSERT_TRUE(open.Execute());

@@ -2,9 +2,10 @@
 // that the whole 953 x 657 window fits.
 #include <QApplication>
 #include <QDir>
-#include <QStyleFactory>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+#include "platform/Startup.h"
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) {
@@ -17,8 +18,9 @@ int main(int argc, char** argv) {
         QFile::setPermissions(QString::fromUtf8(dir), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", dir);
     }
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // As the program starts.
+    const auto app = OpenApplication(argc, argv);
+    UseOwnLook();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
