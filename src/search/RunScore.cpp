@@ -1,0 +1,52 @@
+#include "search/RunScore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+void RunFeatures::Start(std::uint16_t word) {
+    length = 1;
+    distinct = 1;
+    changes = 0;
+    steps = 0;
+    zeroEntries = word == 0 ? 1 : 0;
+    last = word;
+    seen.reset();
+    seen.set(ColourIndex(word));
+}
+
+void RunFeatures::Add(std::uint16_t word) {
+    ++length;
+    if (word == last) return;
+    if (word == 0) ++zeroEntries;
+    ++changes;
+    const int dr = std::abs(int((word >> 1) & 7) - int((last >> 1) & 7));
+    const int dg = std::abs(int((word >> 5) & 7) - int((last >> 5) & 7));
+    const int db = std::abs(int((word >> 9) & 7) - int((last >> 9) & 7));
+    steps += std::max({dr, dg, db});
+    const unsigned index = ColourIndex(word);
+    if (!seen.test(index)) {
+        seen.set(index);
+        ++distinct;
+    }
+    last = word;
+}
+
+int PaletteScore(const RunFeatures& run) {
+    if (run.changes == 0) return 0;
+    // Variety: a palette rarely names a colour twice, while tile data and
+    // tables come back to the same few words again and again.
+    const double variety = std::min(1.0, double(run.distinct) / double(run.changes + 1));
+    // Smoothness: palettes are built of ramps, so the next colour is usually
+    // a level or two away; unrelated words jump about 4 levels on average.
+    const double meanStep = double(run.steps) / double(run.changes);
+    const double smooth = std::clamp((5.0 - meanStep) / 4.0, 0.0, 1.0);
+    // Richness: a real palette holds several colours, not two or three
+    // alternating values.
+    const double richness = std::min(1.0, double(run.distinct) / 12.0);
+    // Returns to $0000: sparse tiles fall back to the clear colour between
+    // nearly every pixel group, a palette names black once or twice.
+    const double zeroShare = std::min(1.0, double(run.zeroEntries) / double(run.changes + 1));
+    const double score = 40 * variety + 25 * smooth + 25 * richness + 10 * (1.0 - zeroShare);
+    return static_cast<int>(std::lround(std::clamp(score, 0.0, 100.0)));
+}
