@@ -5,8 +5,9 @@ Usage: fixture_rom.py ROM.bin SYMBOLS.txt OUTDIR
 
 ROM.bin is the flat image from objcopy, SYMBOLS.txt the output of `nm` on the
 linked program. Writes into OUTDIR: the ROM with its header checksum filled in
-(palettes.bin), the manifest (palettes.json) and the colour memory the ROM
-loads, as raw dumps in both byte orders (palettes.cram, palettes-le.cram).
+(palettes.bin) and the same with each word's bytes swapped (palettes-le.bin),
+the manifest (palettes.json) and the colour memory the ROM loads, as raw
+dumps in both byte orders (palettes.cram, palettes-le.cram).
 
 The manifest is computed from the bytes, not typed in: every palette's
 address and words, the 64 CRAM words, where each CRAM line lies in the ROM,
@@ -184,6 +185,10 @@ def manifest(rom, symbols, checksum):
     }
 
 
+def swap_bytes(data):
+    return bytes(b for i in range(0, len(data), 2) for b in (data[i + 1], data[i]))
+
+
 def main(argv):
     if len(argv) != 4:
         sys.exit(__doc__)
@@ -195,9 +200,10 @@ def main(argv):
     cram = b"".join(int(w, 16).to_bytes(2, "big") for w in data["cram"]["words"])
     outputs = {
         "palettes.bin": bytes(rom),
+        "palettes-le.bin": swap_bytes(rom),
         "palettes.json": (json.dumps(data, indent=1) + "\n").encode(),
         "palettes.cram": cram,
-        "palettes-le.cram": bytes(b for i in range(0, len(cram), 2) for b in (cram[i + 1], cram[i])),
+        "palettes-le.cram": swap_bytes(cram),
     }
     for name, content in outputs.items():
         with open(os.path.join(outdir, name), "wb") as f:

@@ -5,6 +5,8 @@
 #                                    then checks the save states already in tests/fixtures
 #   tools/make-fixtures.sh --states  also runs the ROM in blastem under Xvfb and saves new states
 #                                    (palettes.state, palettes.gs0) and a screenshot (palettes.png)
+#   tools/make-fixtures.sh --check   changes nothing: rebuilds in a scratch folder, fails unless the
+#                                    result equals the files in tests/fixtures, then checks the states
 #
 # Needs binutils-m68k-linux-gnu and python3; --states also needs blastem, xvfb and xdotool.
 set -euo pipefail
@@ -12,12 +14,27 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 fixtures=$here/tests/fixtures
 
+# Assembles the ROM and writes it, the manifest and the raw dumps into $1.
 build_rom() {
     m68k-linux-gnu-as -m68000 --register-prefix-optional -o "$work/palettes.o" "$fixtures/rom/palettes.s"
     m68k-linux-gnu-ld -T "$fixtures/rom/palettes.ld" -o "$work/palettes.elf" "$work/palettes.o"
     m68k-linux-gnu-objcopy -O binary "$work/palettes.elf" "$work/palettes.raw"
     m68k-linux-gnu-nm -n "$work/palettes.elf" >"$work/symbols.txt"
-    python3 "$here/tools/fixture_rom.py" "$work/palettes.raw" "$work/symbols.txt" "$fixtures"
+    python3 "$here/tools/fixture_rom.py" "$work/palettes.raw" "$work/symbols.txt" "$1"
+}
+
+# Fails unless a fresh build equals what is kept in tests/fixtures.
+check_rebuild() {
+    mkdir -p "$work/rebuilt"
+    build_rom "$work/rebuilt"
+    local file status=0
+    for file in "$work"/rebuilt/*; do
+        if ! cmp -s "$file" "$fixtures/$(basename "$file")"; then
+            echo "make-fixtures: tests/fixtures/$(basename "$file") differs from a rebuild" >&2
+            status=1
+        fi
+    done
+    return $status
 }
 
 # Prints the first file matching the glob $1 once it exists and has had time to
@@ -82,8 +99,16 @@ if [[ ${1:-} == --inside-x ]]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-build_rom
-if [[ ${1:-} == --states ]]; then
+case ${1:-} in
+--check) check_rebuild ;;
+--states)
+    build_rom "$fixtures"
     capture_states
-fi
+    ;;
+"") build_rom "$fixtures" ;;
+*)
+    echo "usage: tools/make-fixtures.sh [--states | --check]" >&2
+    exit 2
+    ;;
+esac
 python3 "$here/tools/fixture_states.py" "$fixtures"
