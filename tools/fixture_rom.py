@@ -29,6 +29,7 @@ PALETTES = [
     ("PalRamp", 16, "ramp from black through blue to white; CRAM line 0"),
     ("FireColours", 15, "fire colours 1-15 only; colour 0 (0x0222) is an immediate in the code; CRAM line 2"),
     ("LevelPalettes", 64, "four lines loaded together: forest, the ramp again, water, stone (CRAM line 3)"),
+    ("SunsetColours", 16, "sunset packed after a one-byte count: at an odd address, found only when odd addresses count"),
 ]
 
 # What each part of the ROM holds, in address order; a part runs to the next.
@@ -53,6 +54,8 @@ REGIONS = [
     ("LevelText", "text", "ASCII text"),
     ("LevelPalettes", "palette", "64-word block of four lines"),
     ("EndText", "text", "ASCII text"),
+    ("PackedSunset", "data", "one-byte colour count (16)"),
+    ("SunsetColours", "palette", "sunset, 16 words at an odd address"),
     ("EndPadding", "padding", "0xFF bytes to the end of the ROM"),
 ]
 
