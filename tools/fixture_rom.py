@@ -16,6 +16,7 @@ ROM holds (so a scanner's precision can be measured).
 """
 import json
 import os
+import re
 import sys
 
 CHECKSUM_AT = 0x18E
@@ -147,7 +148,7 @@ def line_matches(rom, line):
                                 "words": k - first, "address": start + 2 * first,
                                 "address_hex": hexa(start + 2 * first)})
             k += 1
-    return [{"address": a, "address_hex": hexa(a)} for a in exact], partial
+    return exact, partial
 
 
 def expected_cram(rom, symbols):
@@ -175,7 +176,8 @@ def manifest(rom, symbols, checksum):
     lines = []
     for n, line in enumerate(expected_cram(rom, symbols)):
         exact, partial = line_matches(rom, line)
-        lines.append({"line": n, "words": [hexw(w) for w in line], "exact": exact, "partial": partial})
+        lines.append({"line": n, "words": [hexw(w) for w in line], "exact": exact,
+                      "exact_hex": [hexa(a) for a in exact], "partial": partial})
     return {
         "rom": "palettes.bin",
         "size": len(rom),
@@ -186,6 +188,13 @@ def manifest(rom, symbols, checksum):
                  "odd": describe_runs(colour_runs(rom, 1, SCAN_MIN), spans)},
         "regions": spans,
     }
+
+
+def compact_json(data):
+    """Indented JSON with each list of plain values on one line, so words read as a row."""
+    text = json.dumps(data, indent=1)
+    return re.sub(r"\[\s*((?:\"[^\"]*\"|\d+)(?:,\s*(?:\"[^\"]*\"|\d+))*)\s*\]",
+                  lambda m: "[" + re.sub(r",\s*", ", ", m.group(1)) + "]", text)
 
 
 def swap_bytes(data):
@@ -204,7 +213,7 @@ def main(argv):
     outputs = {
         "palettes.bin": bytes(rom),
         "palettes-le.bin": swap_bytes(rom),
-        "palettes.json": (json.dumps(data, indent=1) + "\n").encode(),
+        "palettes.json": (compact_json(data) + "\n").encode(),
         "palettes.cram": cram,
         "palettes-le.cram": swap_bytes(cram),
     }
