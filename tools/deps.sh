@@ -3,7 +3,7 @@
 # already installed. Usage: tools/deps.sh [run|test]
 set -euo pipefail
 
-packages=(cmake g++ ninja-build qt6-base-dev libpng-dev fonts-liberation fonts-dejavu-core)
+packages=(cmake g++ ninja-build qt6-base-dev libpng-dev libcli11-dev fonts-liberation fonts-dejavu-core)
 if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick xclip)
 fi
