@@ -70,9 +70,7 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
                                   " run past the end (" + std::to_string(in.Size()) + " bytes)");
             return ReadPaletteFile(bytes, format, options);
         }
-        const auto bytes = in.ReadAll(kInputLimit);
-        if (IsSaveState(bytes)) return ReadResult{ReadCramDump(bytes).front().words, 0, 0};
-        return ReadPaletteFile(bytes, format, options);
+        return ReadPaletteFile(in.ReadAll(kInputLimit), format, options);
     } catch (const InputFileError& e) {
         Fail(args.in, e.reason);
     } catch (const PaletteFileError& e) {
@@ -82,15 +80,29 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
     }
 }
 
+ReadResult ReadState(const ConvertArgs& args, const InputFile& in) {
+    if (!args.address.empty() || !args.length.empty())
+        Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
+    try {
+        return ReadResult{ReadCramDump(in.ReadAll(kInputLimit)).front().words, 0, 0};
+    } catch (const InputFileError& e) {
+        Fail(args.in, e.reason);
+    } catch (const CramDumpError& e) {
+        Fail(args.in, e.what());
+    }
+}
+
 int RunConvert(const ConvertArgs& args) {
     const int mode = BrightnessMode(args.brightness);
-    const PaletteFormat from = Format(args.from, args.in, "--from");
-    if (!CanRead(from)) Fail(args.in, std::string(FormatName(from)) + " files are written, not read", ExitUsage);
     if (args.out == "-" && args.to.empty()) Fail("-", "name the output format with --to", ExitUsage);
     const PaletteFormat to = Format(args.to, args.out, "--to");
     const auto in = OpenInput(args.in);
+    // A save state, whatever its name, gives its colour memory.
+    const bool state = args.from.empty() && IsSaveState(in->ReadAt(0, 64));
+    const PaletteFormat from = state ? PaletteFormat::Bin : Format(args.from, args.in, "--from");
+    if (!CanRead(from)) Fail(args.in, std::string(FormatName(from)) + " files are written, not read", ExitUsage);
     RefuseSameFile(*in, args.out);
-    const ReadResult read = ReadInput(args, *in, from, mode);
+    const ReadResult read = state ? ReadState(args, *in) : ReadInput(args, *in, from, mode);
     std::vector<std::uint8_t> bytes;
     try {
         bytes = WritePaletteFile(read.words, to, mode);
