@@ -33,8 +33,8 @@ void PaletteScanner::FeedPhase(ScanPhase& phase, int parity, std::span<const std
 
 void PaletteScanner::Finish() {
     for (ScanPhase& phase : phases_) {
-        if (phase.runStart >= 0 && phase.run.length >= options_.minLength && phase.run.distinct > 1)
-            sink_(PaletteRun{phase.runStart, phase.run.length, phase.run.distinct, PaletteScore(phase.run)});
+        if (phase.runStart >= 0 && phase.run.length >= options_.minLength && phase.run.Distinct() > 1)
+            sink_(PaletteRun{phase.runStart, phase.run.length, phase.run.Distinct(), PaletteScore(phase.run)});
         phase.runStart = -1;
         phase.hasPending = false;
     }

@@ -39,8 +39,8 @@ std::vector<PaletteRun> Reference(const std::vector<std::uint8_t>& bytes, const 
             RunFeatures f;
             f.Start(word(a));
             for (b = a + 2; b + 1 < bytes.size() && IsColourWord(word(b)); b += 2) f.Add(word(b));
-            if (f.length >= options.minLength && f.distinct > 1)
-                runs.push_back({std::int64_t(a), f.length, f.distinct, PaletteScore(f)});
+            if (f.length >= options.minLength && f.Distinct() > 1)
+                runs.push_back({std::int64_t(a), f.length, f.Distinct(), PaletteScore(f)});
             a = b;
         }
     }
