@@ -45,12 +45,13 @@ int PaletteScore(const RunFeatures& run) {
     // a level or two away; unrelated words jump about 4 levels on average.
     const double meanStep = double(run.steps) / double(run.changes);
     const double smooth = std::clamp((5.0 - meanStep) / 4.0, 0.0, 1.0);
-    // Richness: a real palette holds several colours, not two or three
-    // alternating values.
-    const double richness = std::min(1.0, double(distinct) / 12.0);
+    // Richness: a palette holds several colours; two or three words between
+    // stretches of padding do not make one.
+    const double richness = std::min(1.0, double(distinct - 1) / 7.0);
     // Returns to $0000: sparse tiles fall back to the clear colour between
     // nearly every pixel group, a palette names black once or twice.
-    const double zeroShare = std::min(1.0, double(run.zeroEntries) / double(run.changes + 1));
-    const double score = 40 * variety + 25 * smooth + 25 * richness + 10 * (1.0 - zeroShare);
+    const double zeroShare = double(run.zeroEntries) / double(run.changes + 1);
+    const double clear = 1.0 - std::clamp(3.0 * (zeroShare - 0.07), 0.0, 1.0);
+    const double score = 100.0 * richness * clear * (0.55 * variety + 0.45 * smooth);
     return static_cast<int>(std::lround(std::clamp(score, 0.0, 100.0)));
 }
