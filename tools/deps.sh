@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ ninja-build qt6-base-dev libpng-dev libcli11-dev fonts-liberation fonts-dejavu-core)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick xclip)
+  packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick xclip hyperfine time)
 fi
 
 missing=()
