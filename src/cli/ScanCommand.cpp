@@ -72,8 +72,12 @@ int RunScan(const ScanArgs& args) {
             out += Row("%-10s %7lld  %8d  %5d", run);
             if (colour) {
                 const auto count = std::size_t(std::min<std::int64_t>(run.length, 16));
-                const auto words = WordsOf(file->ReadAt(run.address, 2 * count), args.littleEndian);
-                out += "  " + Swatches(words, mode);
+                try {
+                    const auto words = WordsOf(file->ReadAt(run.address, 2 * count), args.littleEndian);
+                    out += "  " + Swatches(words, mode);
+                } catch (const InputFileError&) {
+                    // A pipe cannot be read again: the row goes without its swatches.
+                }
             }
             out += "\n";
         }

@@ -23,6 +23,8 @@ InputFile::InputFile(const std::string& path) : path_(path) {
         Fail(EISDIR);
     }
     size_ = info.st_size;
+    // Pipes and terminals are read front to back with read(); their size is unknown.
+    seekable_ = S_ISREG(info.st_mode) || S_ISBLK(info.st_mode);
     device_ = info.st_dev;
     inode_ = info.st_ino;
     // Read once, front to back: let the kernel read ahead generously.
@@ -38,7 +40,8 @@ void InputFile::Fail(int error) const { throw InputFileError(path_, std::strerro
 std::size_t InputFile::ReadSome(std::uint8_t* buffer, std::size_t count, std::int64_t offset) const {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(fd_, buffer + done, count - done, off_t(offset + std::int64_t(done)));
+        const ssize_t n = seekable_ ? ::pread(fd_, buffer + done, count - done, off_t(offset + std::int64_t(done)))
+                                    : ::read(fd_, buffer + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail(errno);
@@ -51,6 +54,7 @@ std::size_t InputFile::ReadSome(std::uint8_t* buffer, std::size_t count, std::in
 
 std::vector<std::uint8_t> InputFile::ReadAt(std::int64_t offset, std::size_t count) const {
     std::vector<std::uint8_t> bytes;
+    if (!seekable_) Fail(ESPIPE);
     if (offset < 0 || offset >= size_) return bytes;
     bytes.resize(std::size_t(std::min<std::int64_t>(std::int64_t(count), size_ - offset)));
     bytes.resize(ReadSome(bytes.data(), bytes.size(), offset));
@@ -68,8 +72,9 @@ void InputFile::ForEachPiece(std::size_t chunk, std::size_t keep, const Visit& v
     std::int64_t offset = 0;  // file offset of the new bytes
     for (;;) {
         const std::size_t n = ReadSome(buffer.data() + kept, chunk, offset);
-        const bool last = n < chunk || offset + std::int64_t(n) >= size_;
-        if (n == 0 && offset > 0) break;
+        // A short read is the end; so is the size of a regular file, which
+        // saves one empty read when the size is a multiple of the piece.
+        const bool last = n < chunk || (seekable_ && offset + std::int64_t(n) >= size_);
         visit(std::span<const std::uint8_t>(buffer.data(), kept + n), offset - std::int64_t(kept), offset, last);
         offset += std::int64_t(n);
         const std::size_t total = kept + n;

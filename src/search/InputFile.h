@@ -30,7 +30,8 @@ public:
     std::uint64_t Device() const { return device_; }
     std::uint64_t Inode() const { return inode_; }
 
-    // Up to count bytes from offset (fewer at the end of the file).
+    // Up to count bytes from offset (fewer at the end of the file); a pipe
+    // cannot be read at an offset.
     std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t count) const;
     // The whole file; refuses files larger than limit bytes.
     std::vector<std::uint8_t> ReadAll(std::int64_t limit) const;
@@ -49,5 +50,6 @@ private:
     std::string path_;
     int fd_ = -1;
     std::int64_t size_ = 0;
+    bool seekable_ = true;
     std::uint64_t device_ = 0, inode_ = 0;
 };

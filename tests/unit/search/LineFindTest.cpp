@@ -156,6 +156,23 @@ TEST(LineFind, FileReadInPiecesFindsMatchesAcrossEveryEdge) {
     EXPECT_EQ(Sorted(results[0].matches), expected);
 }
 
+// A file whose size is a whole number of pieces: the last piece must still
+// look at the sample points of its last 32 bytes.
+TEST(LineFind, LineAtTheEndOfAFileOfWholePieces) {
+    const Words line = Line(0x000A);
+    std::vector<std::uint8_t> bytes(2 * SearchChunk, 0x55);
+    Put(bytes, bytes.size() - 32, line);
+    char path[] = "/tmp/linefindXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    close(fd);
+    InputFile file(path);
+    const auto results = FindInFile(file, {line}, {});
+    std::remove(path);
+    EXPECT_EQ(results[0].matches, (std::vector<LineMatch>{{std::int64_t(bytes.size()) - 32, 0, 16}}));
+}
+
 TEST(InputFile, MissingFileAndFolderAreRefused) {
     try {
         InputFile file("/nonexistent/x.bin");
