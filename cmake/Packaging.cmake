@@ -48,7 +48,8 @@ set(CROMLET_DESCRIPTION
   "colour by colour or as an assembler listing, previewed as a colour-cycling\n"
   "animation, saved back or exported as raw bytes or a Tile Layer Pro palette.")
 if(TARGET cromlet-cli)
-  list(APPEND CROMLET_PACKAGE_FILES usr/bin/cromlet-cli usr/share/man/man1/cromlet-cli.1.gz)
+  list(APPEND CROMLET_PACKAGE_FILES usr/bin/cromlet-cli usr/share/man/man1/cromlet-cli.1.gz
+    usr/share/bash-completion/completions/cromlet-cli)
   list(APPEND CROMLET_DESCRIPTION
     "\n.\nThe companion command cromlet-cli finds, lists and converts palettes\n"
     "from a terminal or a script.")

@@ -25,7 +25,7 @@ def ns(r):
     return r["real_time"] * scale
 
 
-def main(core_json, data_json, ui_json, startup_json, xvfb_json):
+def main(core_json, data_json, ui_json, startup_json, xvfb_json, cli_json=None):
     core, data, ui, xvfb = load(core_json), load(data_json), load(ui_json), load(xvfb_json)
     with open(startup_json) as f:
         startup = json.load(f)
@@ -64,6 +64,16 @@ def main(core_json, data_json, ui_json, startup_json, xvfb_json):
            f"{startup['cromlet_ms']:.0f} ms vs minimal Qt window {startup['minimal_ms']:.0f} ms "
            f"({startup['cromlet_ms'] / startup['minimal_ms']:.2f} x)")
 
+    if "BM_Scan256MiB" in core:
+        ratio("cromlet-cli scan 256 MiB in memory / memchr", core["BM_Scan256MiB"], core["BM_Memchr256MiB_Baseline"], 2)
+        ratio("cromlet-cli find 4 dump lines in 256 MiB / memmem 32 bytes", core["BM_FindFourLines256MiB"],
+              core["BM_Memmem32Bytes256MiB_Baseline"], 2)
+    if cli_json:
+        with open(cli_json) as f:
+            cli = json.load(f)
+        counter("cromlet-cli scan 1 GiB in the page cache / cat", cli, "ratio", 1.5)
+        counter("Peak memory of cromlet-cli scan 1 GiB, over empty start", cli, "over_empty_mib", 64, "MiB", "{:.1f}")
+
     width = max(len(r[0]) for r in rows)
     print(f"| {'measure'.ljust(width)} | result | goal | |")
     print(f"|{'-' * (width + 2)}|---|---|---|")
@@ -72,4 +82,4 @@ def main(core_json, data_json, ui_json, startup_json, xvfb_json):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:6])
+    main(*sys.argv[1:7])

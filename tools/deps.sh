@@ -4,17 +4,19 @@
 #   run      build and run the window (qt6-wayland: native Wayland sessions)
 #   package  also build the Debian package (dpkg-shlibdeps, file)
 #   test     also every test: Xvfb and its tools, a dark colour scheme
-#            (qt6ct), the desktop file and package checkers, the icon renderer
+#            (qt6ct), the desktop file and package checkers, the icon renderer,
+#            hyperfine for ./bench, the m68k assembler that rebuilds the fixture ROM
 set -euo pipefail
 
 mode=${1:-run}
-packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland fonts-liberation fonts-dejavu-core)
+packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland libpng-dev libcli11-dev fonts-liberation fonts-dejavu-core)
 if [ "$mode" = package ] || [ "$mode" = test ]; then
   packages+=(dpkg-dev file)
 fi
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick xclip
-             qt6ct desktop-file-utils appstream lintian groff-base librsvg2-bin)
+             qt6ct desktop-file-utils appstream lintian groff-base librsvg2-bin
+             hyperfine time python3 binutils-m68k-linux-gnu)
 fi
 
 missing=()

@@ -35,9 +35,13 @@ struct PaletteFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A listing, a C array or a GIMP palette holds at most 65536 colours.
 struct ReadOptions {
-    std::int64_t address = 0;                 // Bin: where the palette starts
-    std::optional<std::int32_t> length;       // Bin: words to take (default: every whole word to the end)
+    std::int64_t address = 0;                 // Bin: where the palette starts; other formats refuse an address
+    std::optional<std::int32_t> length;       // colours to take; Bin: from the address (default: every whole
+                                              // word to the end); others: the first ones (default: all there are;
+                                              // for a .tpl, or an .act without a count, every colour up to the
+                                              // last one that is not black, in whole lines of 16)
     bool littleEndian = false;                // Bin: words stored low byte first
     int mode = 0;                             // brightness mode for RGB formats
 };

@@ -1,0 +1,142 @@
+// convert IN OUT: a palette from one file format to another.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/IntegerText.h"
+#include "cli/Cli.h"
+#include "formats/CramDump.h"
+#include "formats/PaletteFile.h"
+
+namespace {
+
+constexpr std::int64_t kInputLimit = std::int64_t(1) << 30;
+
+struct ConvertArgs {
+    std::string in;
+    std::string out;
+    std::string from;
+    std::string to;
+    std::string address;
+    std::string length;
+    bool littleEndian = false;
+    std::string brightness = "real";
+};
+
+PaletteFormat Format(const std::string& name, const std::string& path, const std::string& option) {
+    if (!name.empty()) {
+        const auto format = FormatFromName(name);
+        if (!format) Fail(option, "unknown format '" + name + "'", ExitUsage);
+        return *format;
+    }
+    const auto format = FormatFromPath(path);
+    if (!format) Fail(path, "unknown format; name it with " + option, ExitUsage);
+    return *format;
+}
+
+// Refuses to write over the input: the same file under any name.
+void RefuseSameFile(const InputFile& in, const std::string& out) {
+    struct stat info;
+    if (out != "-" && ::stat(out.c_str(), &info) == 0 && std::uint64_t(info.st_dev) == in.Device() &&
+        std::uint64_t(info.st_ino) == in.Inode())
+        Fail(out, "is the input file; choose another output");
+}
+
+ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat format, int mode) {
+    ReadOptions options;
+    options.littleEndian = args.littleEndian;
+    options.mode = mode;
+    std::int64_t address = 0;
+    if (!args.address.empty()) address = ParseAddress(args.address, "--address");
+    if (!args.length.empty()) {
+        std::int32_t length = 0;
+        if (!TryStrToInt(args.length, length) || length < 1)
+            Fail("--length", "'" + args.length + "' is not a number of colours", ExitUsage);
+        options.length = length;
+    }
+    if (format != PaletteFormat::Bin && (!args.address.empty() || !args.length.empty()))
+        Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
+    if (format == PaletteFormat::Bin && address + 2 > in.Size())
+        Fail(args.in, "address " + HexAddress(address) + " is past the end (" + std::to_string(in.Size()) + " bytes)");
+    try {
+        if (format == PaletteFormat::Bin) {
+            // Only the part asked for: a palette out of a large ROM.
+            const std::int64_t want = options.length ? 2 * std::int64_t(*options.length) : in.Size() - address;
+            if (want > kInputLimit) Fail(args.in, "palette too long; give --length");
+            const auto bytes = in.ReadAt(address, std::size_t(want));
+            if (options.length && std::int64_t(bytes.size()) < want)
+                Fail(args.in, std::to_string(*options.length) + " colours from " + HexAddress(address) +
+                                  " run past the end (" + std::to_string(in.Size()) + " bytes)");
+            return ReadPaletteFile(bytes, format, options);
+        }
+        return ReadPaletteFile(in.ReadAll(kInputLimit), format, options);
+    } catch (const InputFileError& e) {
+        Fail(args.in, e.reason);
+    } catch (const PaletteFileError& e) {
+        Fail(args.in, e.what());
+    } catch (const CramDumpError& e) {
+        Fail(args.in, e.what());
+    }
+}
+
+ReadResult ReadState(const ConvertArgs& args, const InputFile& in) {
+    if (!args.address.empty() || !args.length.empty())
+        Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
+    try {
+        return ReadResult{ReadCramDump(in.ReadAll(kInputLimit)).front().words, 0, 0};
+    } catch (const InputFileError& e) {
+        Fail(args.in, e.reason);
+    } catch (const CramDumpError& e) {
+        Fail(args.in, e.what());
+    }
+}
+
+int RunConvert(const ConvertArgs& args) {
+    const int mode = BrightnessMode(args.brightness);
+    if (args.out == "-" && args.to.empty()) Fail("-", "name the output format with --to", ExitUsage);
+    const PaletteFormat to = Format(args.to, args.out, "--to");
+    const auto in = OpenInput(args.in);
+    // A save state, whatever its name, gives its colour memory.
+    const bool state = args.from.empty() && IsSaveState(in->ReadAt(0, 64));
+    const PaletteFormat from = state ? PaletteFormat::Bin : Format(args.from, args.in, "--from");
+    if (!CanRead(from)) Fail(args.in, std::string(FormatName(from)) + " files are written, not read", ExitUsage);
+    RefuseSameFile(*in, args.out);
+    const ReadResult read = state ? ReadState(args, *in) : ReadInput(args, *in, from, mode);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = WritePaletteFile(read.words, to, mode);
+    } catch (const PaletteFileError& e) {
+        Fail(args.out, e.what());
+    }
+    WriteOutput(args.out, bytes);
+    if (read.moved > 0)
+        Warn(args.in, std::to_string(read.moved) + (read.moved == 1 ? " colour" : " colours") +
+                          " moved to the nearest Mega Drive level, by up to " + std::to_string(read.largestMove) +
+                          " in a channel");
+    return 0;
+}
+
+}  // namespace
+
+Command AddConvertCommand(CLI::App& app) {
+    auto args = std::make_shared<ConvertArgs>();
+    CLI::App* sub = app.add_subcommand("convert", "Convert a palette between file formats");
+    sub->add_option("IN", args->in, "Palette to read (a save state gives its colour memory)")->required();
+    sub->add_option("OUT", args->out, "File to write, - for standard output")->required();
+    sub->add_option("--from", args->from,
+                    "Format of IN when its extension does not say: bin, tpl, s, asm, inc, c, h, "
+                    "gpl, pal, act");
+    sub->add_option("--to", args->to, "Format of OUT when its extension does not say: the same, and png");
+    sub->add_option("--address", args->address, "bin: byte offset of the palette (decimal, or hex after $ or 0x)");
+    sub->add_option("--length", args->length, "bin: number of colours (default: every whole word to the end)");
+    sub->add_flag("--little-endian", args->littleEndian, "bin: words stored low byte first");
+    sub->add_option("--brightness", args->brightness,
+                    "Levels for formats holding 8-bit RGB: real, shadow, highlight or linear")
+        ->check(CLI::IsMember(BrightnessNames()))
+        ->capture_default_str();
+    sub->footer(
+        "RGB colours read from gpl, pal and act files move to the nearest Mega Drive level; a lossy read\n"
+        "says on standard error how many colours moved and by how much.\n");
+    return {sub, [args] { return RunConvert(*args); }};
+}

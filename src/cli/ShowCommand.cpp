@@ -1,0 +1,66 @@
+// show FILE ADDRESS: the palette at an address, as the window's listing.
+#include <algorithm>
+
+#include "app/IntegerText.h"
+#include "cli/Cli.h"
+#include "data/WordAccess.h"
+#include "views/PaletteLength.h"
+
+namespace {
+
+struct ShowArgs {
+    std::string file;
+    std::string address;
+    std::string length = "auto";
+    bool littleEndian = false;
+    std::string brightness = "real";
+};
+
+int RunShow(const ShowArgs& args) {
+    const std::int64_t address = ParseAddress(args.address, "ADDRESS");
+    LengthChoice choice = LengthChoice::Auto;
+    std::int32_t typed = 1;
+    if (args.length != "auto") {
+        if (!TryStrToInt(args.length, typed) || typed < 1 || typed > MaxPaletteLength)
+            Fail("--length", "'" + args.length + "' is not auto or a number of colours from 1 to 64", ExitUsage);
+        choice = LengthChoice::Other;
+    }
+    const int mode = BrightnessMode(args.brightness);
+    const auto file = OpenInput(args.file);
+    if (address + 2 > file->Size())
+        Fail(args.file,
+             "address " + HexAddress(address) + " is past the end (" + std::to_string(file->Size()) + " bytes)");
+    // The palette needs at most 64 words; read from the even address below so
+    // a little-endian file swaps its pairs where the window swaps them.
+    const std::int64_t start = address & ~std::int64_t(1);
+    std::vector<std::uint8_t> bytes = file->ReadAt(start, 2 * MaxPaletteLength + 2);
+    if (args.littleEndian) SwapBytePairs(bytes.data(), std::int32_t(bytes.size() / 2));
+    const std::int64_t at = address - start;
+    const std::int32_t length = PaletteLength(bytes, at, choice, typed);
+    std::vector<std::uint16_t> words;
+    for (std::int32_t i = 0; i < length; ++i) words.push_back(ReadWordAt(bytes.data(), std::int32_t(at + 2 * i)));
+    std::string out = ListingText(words) + "\n";
+    if (ColourOutput())
+        for (std::size_t i = 0; i < words.size(); i += 16)
+            out += Swatches(std::span(words).subspan(i, std::min<std::size_t>(16, words.size() - i)), mode) + "\n";
+    Print(out);
+    return 0;
+}
+
+}  // namespace
+
+Command AddShowCommand(CLI::App& app) {
+    auto args = std::make_shared<ShowArgs>();
+    CLI::App* sub = app.add_subcommand("show", "Print the palette at ADDRESS as a \"dc.w\" listing");
+    sub->add_option("FILE", args->file, "File to read")->required();
+    sub->add_option("ADDRESS", args->address, "Byte offset of the first colour: decimal, or hex after $ or 0x")
+        ->required();
+    sub->add_option("--length", args->length, "auto (count colour words, up to 64) or a number of colours 1-64")
+        ->capture_default_str();
+    sub->add_flag("--little-endian", args->littleEndian, "The file stores its words low byte first");
+    sub->add_option("--brightness", args->brightness, "Colours of the swatches: real, shadow, highlight or linear")
+        ->check(CLI::IsMember(BrightnessNames()))
+        ->capture_default_str();
+    sub->footer("Swatches follow the listing when standard output is a terminal and NO_COLOR is unset.\n");
+    return {sub, [args] { return RunShow(*args); }};
+}

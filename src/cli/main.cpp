@@ -1,0 +1,38 @@
+// cromlet-cli: palettes in files from the command line. Results go to
+// standard output, diagnostics to standard error; exit status 0 on success,
+// 1 on a failure, 2 on a usage error.
+#include <cstdio>
+#include <exception>
+
+#include "cli/Cli.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Finds, shows and converts Mega Drive colour palettes stored in any file.", "cromlet-cli"};
+    app.set_version_flag("--version", "cromlet-cli " CROMLET_VERSION);
+    app.require_subcommand(1);
+    const Command commands[] = {AddShowCommand(app), AddScanCommand(app), AddFindCommand(app), AddConvertCommand(app)};
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "cromlet-cli: %s\nRun 'cromlet-cli --help' for usage.\n", e.what());
+        return ExitUsage;
+    }
+    try {
+        for (const Command& command : commands)
+            if (command.app->parsed()) return command.run();
+    } catch (const CliFailure& failure) {
+        Warn(failure.subject, failure.reason);
+        return failure.status;
+    } catch (const std::bad_alloc&) {
+        std::fputs("cromlet-cli: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cromlet-cli: %s\n", e.what());
+    }
+    return ExitFailure;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// A file read in place or piece by piece, for searches over files of any
+// size: one buffer reused throughout, 64-bit offsets.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A file that cannot be read; reason is the system's text ("No such file or directory").
+struct InputFileError : std::runtime_error {
+    InputFileError(const std::string& path, const std::string& reason)
+        : std::runtime_error(reason), path(path), reason(reason) {}
+    std::string path;
+    std::string reason;
+};
+
+class InputFile {
+public:
+    // Opens a regular file (or a device) for reading; a folder is refused.
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::int64_t Size() const { return size_; }
+    const std::string& Path() const { return path_; }
+    // Device and inode, to tell whether two paths name the same file.
+    std::uint64_t Device() const { return device_; }
+    std::uint64_t Inode() const { return inode_; }
+
+    // Up to count bytes from offset (fewer at the end of the file); a pipe
+    // cannot be read at an offset.
+    std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t count) const;
+    // The whole file; refuses files larger than limit bytes.
+    std::vector<std::uint8_t> ReadAll(std::int64_t limit) const;
+
+    // Reads the file front to back in pieces of at most chunk bytes, each
+    // preceded in the same buffer by up to `keep` bytes of the piece before;
+    // visit gets the buffer, the file offset of its first byte, and the
+    // offset where the new bytes start, and whether the file ends with them.
+    using Visit =
+        std::function<void(std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t fresh, bool last)>;
+    void ForEachPiece(std::size_t chunk, std::size_t keep, const Visit& visit) const;
+
+private:
+    [[noreturn]] void Fail(int error) const;
+    std::size_t ReadSome(std::uint8_t* buffer, std::size_t count, std::int64_t offset) const;
+    std::string path_;
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    bool seekable_ = true;
+    std::uint64_t device_ = 0, inode_ = 0;
+};

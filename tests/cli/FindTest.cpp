@@ -1,0 +1,114 @@
+// find: every line of the fixture ROM's colour memory, from each kind of dump.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "Manifest.h"
+#include "RunCli.h"
+
+namespace {
+
+std::string Hex(std::int64_t a) {
+    char text[24];
+    std::snprintf(text, sizeof text, "$%llX", static_cast<long long>(a));
+    return text;
+}
+
+// The block of output for one line.
+std::string LineBlock(const std::string& out, int line) {
+    const auto a = out.find("line " + std::to_string(line) + ":");
+    const auto b = out.find("\nline ", a + 1);
+    return a == std::string::npos ? "" : out.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+TEST(Find, EveryLineOfEveryDumpKind) {
+    const auto lines = ManifestLines();
+    ASSERT_EQ(lines.size(), 4u);
+    struct Dump {
+        std::string name;
+        std::string source;
+        std::vector<std::string> extra;
+        std::string rom;
+    };
+    const std::vector<Dump> dumps = {
+        {"palettes.state", "blastem state", {}, "palettes.bin"},
+        {"palettes.gs0", "GST state", {}, "palettes.bin"},
+        {"palettes.cram", "raw, big-endian", {}, "palettes.bin"},
+        {"palettes-le.cram", "raw, little-endian", {}, "palettes.bin"},
+        {"palettes.state", "blastem state", {"--little-endian"}, "palettes-le.bin"},
+    };
+    for (const Dump& d : dumps) {
+        SCOPED_TRACE(d.name + " in " + d.rom);
+        std::vector<std::string> args = {"find", Fixture(d.rom), Fixture(d.name)};
+        args.insert(args.end(), d.extra.begin(), d.extra.end());
+        const CliRun run = RunCli(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind(Fixture(d.name) + ": " + d.source + ", 4 lines\n", 0), 0u) << run.out;
+        for (const ManifestLine& l : lines) {
+            const std::string block = LineBlock(run.out, l.line);
+            SCOPED_TRACE(block);
+            if (!l.exact.empty()) {
+                std::string at = "  whole (16 words) at";
+                for (auto a : l.exact) at += " " + Hex(a);
+                EXPECT_NE(block.find(at + "\n"), std::string::npos);
+            } else {
+                ASSERT_FALSE(l.partialAddress.empty());
+                EXPECT_NE(block.find(std::to_string(l.partialWords[0]) + " of 16 words"), std::string::npos);
+                EXPECT_NE(block.find(" at " + Hex(l.partialAddress[0])), std::string::npos);
+            }
+            EXPECT_NE(block.find("  cromlet-cli show " + Fixture(d.rom) + " 0x"), std::string::npos);
+        }
+    }
+}
+
+TEST(Find, ThePrintedShowCommandShowsTheLine) {
+    const CliRun run = RunCli({"find", Fixture("palettes.bin"), Fixture("palettes.cram")});
+    const std::string block = LineBlock(run.out, 1);
+    const auto at = block.find("cromlet-cli show ");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream words(block.substr(at + 17));
+    std::vector<std::string> args = {"show"};
+    for (std::string w; words >> w;) args.push_back(w);
+    const CliRun show = RunCli(args);
+    EXPECT_EQ(show.status, 0);
+    EXPECT_EQ(show.out,
+              "dc.w $0EA6,$0ACE,$08AE,$068C,$046A,$0248,$0026,$022E,$000A,$0C64,$0842,$0EEE,$0000,$0ECA,$0EEC,$0222\n");
+}
+
+TEST(Find, APaletteFileAsTheDumpAndLinesNotFound) {
+    const std::string dir = ScratchFolder();
+    // A gpl palette of the ramp line; a listing of a line that is nowhere.
+    ASSERT_EQ(
+        RunCli({"convert", Fixture("palettes.bin"), dir + "/ramp.gpl", "--address", "$55C", "--length", "16"}).status,
+        0);
+    const CliRun ramp = RunCli({"find", Fixture("palettes.bin"), dir + "/ramp.gpl"});
+    EXPECT_EQ(ramp.status, 0);
+    EXPECT_NE(ramp.out.find("whole (16 words) at $55C $664"), std::string::npos) << ramp.out;
+    WriteFileBytes(dir + "/none.s", {'d', 'c', '.', 'w', ' ', '$', '0', '0', '0', '2', ',', '$', '0', 'E', '0', '0'});
+    const CliRun none = RunCli({"find", Fixture("palettes.bin"), dir + "/none.s"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.out.find("not found"), std::string::npos) << none.out;
+}
+
+TEST(Find, DumpOfTheWrongSizeOrKindFails) {
+    const std::string dir = ScratchFolder();
+    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> dumps = {
+        {"long.bin", std::vector<std::uint8_t>(130, 0)},
+        {"odd.bin", std::vector<std::uint8_t>(31, 0)},
+        {"empty.bin", {}},
+        {"broken.gpl", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'a', 'l', 'e', 't', 't', 'e'}},
+        {"cut.state", {'B', 'L', 'S', 'T', 'S', 'Z', 0x01}},
+    };
+    for (const auto& [name, bytes] : dumps) {
+        SCOPED_TRACE(name);
+        WriteFileBytes(dir + "/" + name, bytes);
+        const CliRun run = RunCli({"find", Fixture("palettes.bin"), dir + "/" + name});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("cromlet-cli: " + dir + "/" + name + ": ", 0), 0u) << run.err;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "RunCli.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::vector<char*> Argv(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int StatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+void Exec(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    for (const auto& e : env) putenv(strdup(e.c_str()));
+    std::vector<std::string> all = {CROMLET_CLI_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    auto argv = Argv(all);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+    const std::string text = ReadFileText(path);
+    return {text.begin(), text.end()};
+}
+
+void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::string Fixture(const std::string& name) { return std::string(CROMLET_FIXTURES) + "/" + name; }
+
+std::string ScratchFolder() {
+    static int count = 0;
+    const auto base = std::filesystem::temp_directory_path() / ("cromlet-cli-test-" + std::to_string(getpid()));
+    static struct Cleanup {
+        std::filesystem::path path;
+        ~Cleanup() { std::filesystem::remove_all(path); }
+    } cleanup{base};
+    const auto dir = base / std::to_string(count++);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    char outPath[] = "/tmp/cli-outXXXXXX", errPath[] = "/tmp/cli-errXXXXXX";
+    const int out = mkstemp(outPath), err = mkstemp(errPath);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out, 1);
+        dup2(err, 2);
+        Exec(args, env);
+    }
+    close(out);
+    close(err);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    CliRun run{StatusOf(status), ReadFileText(outPath), ReadFileText(errPath)};
+    unlink(outPath);
+    unlink(errPath);
+    return run;
+}
+
+CliRun RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) Exec(args, env);
+    CliRun run;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // EIO once the child has closed the terminal
+        run.out.append(buffer, std::size_t(n));
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = StatusOf(status);
+    return run;
+}

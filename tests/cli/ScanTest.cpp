@@ -1,0 +1,99 @@
+// scan: the fixture ROM's runs as its manifest lists them, in each output format.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "Manifest.h"
+#include "RunCli.h"
+
+namespace {
+
+// address,length,distinct rows of a csv output.
+std::vector<ManifestRun> CsvRuns(const std::string& csv) {
+    std::vector<ManifestRun> runs;
+    std::istringstream in(csv);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "address,length,distinct,score");
+    while (std::getline(in, line)) {
+        ManifestRun r{};
+        int score = -1;
+        EXPECT_EQ(std::sscanf(line.c_str(), "%ld,%ld,%ld,%d", &r.address, &r.length, &r.distinct, &score), 4) << line;
+        EXPECT_GE(score, 0);
+        EXPECT_LE(score, 100);
+        runs.push_back(r);
+    }
+    return runs;
+}
+
+void ExpectSameRuns(const std::vector<ManifestRun>& got, const std::vector<ManifestRun>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].address, want[i].address);
+        EXPECT_EQ(got[i].length, want[i].length);
+        EXPECT_EQ(got[i].distinct, want[i].distinct);
+    }
+}
+
+TEST(Scan, FindsEveryRunOfTheManifestInBothByteOrders) {
+    const auto even = ManifestRuns(false);
+    ASSERT_GE(even.size(), 4u);
+    const CliRun run = RunCli({"scan", Fixture("palettes.bin"), "--format", "csv", "--sort", "address"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectSameRuns(CsvRuns(run.out), even);
+    const CliRun swapped =
+        RunCli({"scan", Fixture("palettes-le.bin"), "--little-endian", "--format", "csv", "--sort", "address"});
+    ExpectSameRuns(CsvRuns(swapped.out), even);
+    // --odd adds the odd runs.
+    auto both = even;
+    for (const auto& r : ManifestRuns(true)) both.push_back(r);
+    std::sort(both.begin(), both.end(), [](auto& a, auto& b) { return a.address < b.address; });
+    const CliRun odd = RunCli({"scan", Fixture("palettes.bin"), "--odd", "--format", "csv", "--sort", "address"});
+    ExpectSameRuns(CsvRuns(odd.out), both);
+}
+
+TEST(Scan, RealPalettesRankAboveDataThatPassesByChance) {
+    const CliRun run = RunCli({"scan", Fixture("palettes.bin"), "--format", "csv"});
+    const auto ranked = CsvRuns(run.out);
+    const auto manifest = ManifestRuns(false);
+    auto isPalette = [&](std::int64_t address) {
+        for (const auto& r : manifest)
+            if (r.address == address) return r.palette;
+        return false;
+    };
+    bool seenData = false;
+    for (const auto& r : ranked) {
+        if (!isPalette(r.address))
+            seenData = true;
+        else
+            EXPECT_FALSE(seenData) << "palette at " << r.address << " ranked below data";
+    }
+}
+
+TEST(Scan, TableJsonAndMinimum) {
+    const std::string rom = Fixture("palettes.bin");
+    const CliRun table = RunCli({"scan", rom, "--sort", "address"});
+    EXPECT_EQ(table.out.substr(0, table.out.find('\n')), "address     length  distinct  score");
+    EXPECT_NE(table.out.find("\n$372 "), std::string::npos) << table.out;
+    const CliRun json = RunCli({"scan", rom, "--format", "json", "--sort", "address"});
+    EXPECT_EQ(json.out.rfind("[\n  {\"address\": 882, \"length\": 16, \"distinct\": 16, \"score\": ", 0), 0u)
+        << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 4), "}\n]\n");
+    const CliRun none = RunCli({"scan", rom, "--min", "65", "--format", "json"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "[]\n");
+    const CliRun two = RunCli({"scan", rom, "--min", "2", "--format", "csv"});
+    EXPECT_GT(CsvRuns(two.out).size(), ManifestRuns(false).size());
+}
+
+TEST(Scan, EmptyFileHasNoRuns) {
+    const std::string file = ScratchFolder() + "/empty.bin";
+    WriteFileBytes(file, {});
+    const CliRun run = RunCli({"scan", file, "--format", "csv"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "address,length,distinct,score\n");
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// show: the listing the window writes, its lengths and byte orders, and swatches only on a terminal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RunCli.h"
+
+namespace {
+
+const std::string kSkin =
+    "dc.w $0EA6,$0ACE,$08AE,$068C,$046A,$0248,$0026,$022E,$000A,$0C64,$0842,$0EEE,$0000,$0ECA,$0EEC,$0222\n";
+
+TEST(Show, PrintsTheListingAtAnAddressWrittenEveryWay) {
+    const std::string rom = Fixture("palettes.bin");
+    for (const std::string& address : {"$372", "0x372", "882", "x372"}) {
+        const CliRun run = RunCli({"show", rom, address});
+        EXPECT_EQ(run.status, 0) << address;
+        EXPECT_EQ(run.out, kSkin) << address;
+        EXPECT_EQ(run.err, "");
+    }
+    // Little-endian ROM, same addresses.
+    EXPECT_EQ(RunCli({"show", Fixture("palettes-le.bin"), "$372", "--little-endian"}).out, kSkin);
+}
+
+TEST(Show, LengthsAsTheWindowCountsThem) {
+    const std::string dir = ScratchFolder();
+    // 20 colours then a word with a spare bit, then 3 colours up to the end.
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 20; ++i) bytes.insert(bytes.end(), {0x00, std::uint8_t(2 * (i % 8))});
+    bytes.insert(bytes.end(), {0xF0, 0x00, 0x0E, 0xEE, 0x0E, 0xEE, 0x00, 0x02});
+    const std::string file = dir + "/data.bin";
+    WriteFileBytes(file, bytes);
+    struct Case {
+        std::vector<std::string> args;
+        int words;
+        std::string first;
+    };
+    const std::vector<Case> cases = {
+        {{"0"}, 20, "$0000"},  // auto stops at the spare bit
+        {{"40"}, 1, "$F000"},  // an invalid first word still shows
+        {{"42"}, 3, "$0EEE"},  // cut at the data's end
+        {{"0", "--length", "4"}, 4, "$0000"},
+        {{"0", "--length", "64"}, 24, "$0000"},  // cut at the end
+        {{"0", "--length", "$10"}, 16, "$0000"},
+        {{"1"}, 19, "$0000"},  // odd address: bytes 1 and 2, then 3 and 4 ...
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"show", file};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = RunCli(args);
+        SCOPED_TRACE(c.args[0]);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '$'), c.words) << run.out;
+        EXPECT_EQ(run.out.substr(5, 5), c.first);
+    }
+}
+
+TEST(Show, AddressPastTheEndFails) {
+    const std::string rom = Fixture("palettes.bin");
+    for (const std::string& address : {"16383", "16384", "$FFFFFFFF"}) {
+        const CliRun run = RunCli({"show", rom, address});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("cromlet-cli: " + rom + ": address $", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("past the end (16384 bytes)"), std::string::npos) << run.err;
+    }
+}
+
+TEST(Show, SwatchesOnlyOnATerminalWithoutNoColor) {
+    const std::vector<std::string> args = {"show", Fixture("palettes.bin"), "$372"};
+    const CliRun terminal = RunCliOnTerminal(args, {"NO_COLOR="});
+    EXPECT_EQ(terminal.status, 0);
+    // $0EA6 under "Real": red 6 -> 116, green 5 -> 172, blue 7 -> 255.
+    EXPECT_NE(terminal.out.find("\x1b[48;2;116;172;255m  "), std::string::npos) << terminal.out;
+    const CliRun shadow =
+        RunCliOnTerminal({"show", Fixture("palettes.bin"), "$372", "--brightness", "shadow"}, {"NO_COLOR="});
+    EXPECT_NE(shadow.out.find("\x1b[48;2;70;101;130m  "), std::string::npos) << shadow.out;
+    const CliRun noColour = RunCliOnTerminal(args, {"NO_COLOR=1"});
+    EXPECT_EQ(noColour.out.find("\x1b["), std::string::npos);
+    EXPECT_EQ(RunCli(args).out.find("\x1b["), std::string::npos);
+}
+
+}  // namespace

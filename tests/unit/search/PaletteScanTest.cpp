@@ -1,0 +1,191 @@
+// Runs of colour words: a table of small streams, then random streams fed in
+// pieces of every size against a word-by-word reference.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "colour/ColourWord.h"
+#include "search/PaletteScan.h"
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::vector<std::uint16_t>& words, bool little = false, std::size_t lead = 0) {
+    std::vector<std::uint8_t> out(lead, 0xFF);
+    for (auto w : words) {
+        const std::uint8_t hi = w >> 8, lo = w & 0xFF;
+        out.push_back(little ? lo : hi);
+        out.push_back(little ? hi : lo);
+    }
+    return out;
+}
+
+// The plain definition, word by word.
+std::vector<PaletteRun> Reference(const std::vector<std::uint8_t>& bytes, const ScanOptions& options) {
+    std::vector<PaletteRun> runs;
+    for (int parity = 0; parity < (options.odd ? 2 : 1); ++parity) {
+        std::size_t a = parity;
+        while (a + 1 < bytes.size()) {
+            auto word = [&](std::size_t at) {
+                return options.littleEndian ? std::uint16_t(bytes[at] | bytes[at + 1] << 8)
+                                            : std::uint16_t(bytes[at] << 8 | bytes[at + 1]);
+            };
+            if (!IsColourWord(word(a))) {
+                a += 2;
+                continue;
+            }
+            std::size_t b = a;
+            RunFeatures f;
+            f.Start(word(a));
+            for (b = a + 2; b + 1 < bytes.size() && IsColourWord(word(b)); b += 2) f.Add(word(b));
+            if (f.length >= options.minLength && f.Distinct() > 1)
+                runs.push_back({std::int64_t(a), f.length, f.Distinct(), PaletteScore(f)});
+            a = b;
+        }
+    }
+    std::sort(runs.begin(), runs.end(), [](auto& x, auto& y) { return x.address < y.address; });
+    return runs;
+}
+
+std::vector<PaletteRun> Sorted(std::vector<PaletteRun> runs) {
+    std::sort(runs.begin(), runs.end(), [](auto& x, auto& y) { return x.address < y.address; });
+    return runs;
+}
+
+std::vector<std::uint16_t> Ramp(int n) {
+    std::vector<std::uint16_t> w;
+    for (int i = 0; i < n; ++i) w.push_back(std::uint16_t(((i % 8) << 1) | (((i / 8) % 8) << 5)));
+    return w;
+}
+
+struct Case {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+    ScanOptions options;
+    std::vector<std::pair<std::int64_t, std::int64_t>> expected;  // address, length
+};
+
+TEST(PaletteScan, Table) {
+    auto ramp16 = Ramp(16);
+    auto withBad = ramp16;
+    withBad.insert(withBad.begin(), 0xFFFF);
+    withBad.push_back(0x1000);
+    std::vector<std::uint16_t> repeated(40, 0x0EEE);
+    auto padThenRamp = std::vector<std::uint16_t>(100, 0);
+    padThenRamp.insert(padThenRamp.end(), ramp16.begin(), ramp16.end());
+    auto split = Ramp(10);
+    split.push_back(0x0001);
+    split.insert(split.end(), ramp16.begin(), ramp16.end());
+    auto oddBytes = Bytes(ramp16, false, 1);
+    const std::vector<Case> cases = {
+        {"empty", {}, {}, {}},
+        {"one byte", {0x00}, {}, {}},
+        {"exactly sixteen", Bytes(ramp16), {}, {{0, 16}}},
+        {"fifteen is too short", Bytes(Ramp(15)), {}, {}},
+        {"min 15 takes fifteen", Bytes(Ramp(15)), {15, false, false}, {{0, 15}}},
+        {"between bad words", Bytes(withBad), {}, {{2, 16}}},
+        {"one repeated word", Bytes(repeated), {}, {}},
+        {"padding then palette is one run", Bytes(padThenRamp), {}, {{0, 116}}},
+        {"a spare bit ends a run", Bytes(split), {8, false, false}, {{0, 10}, {22, 16}}},
+        {"odd address skipped", oddBytes, {}, {}},
+        {"odd address with odd", oddBytes, {16, false, true}, {{1, 16}}},
+        {"little-endian words", Bytes(ramp16, true), {16, true, false}, {{0, 16}}},
+        {"little-endian read as big", Bytes(ramp16, true), {}, {}},
+        {"128 words cross blocks", Bytes(Ramp(128)), {}, {{0, 128}}},
+        {"trailing odd byte",
+         [&] {
+             auto b = Bytes(ramp16);
+             b.push_back(0);
+             return b;
+         }(),
+         {},
+         {{0, 16}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto runs = Sorted(ScanBytes(c.bytes, c.options));
+        ASSERT_EQ(runs.size(), c.expected.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].address, c.expected[i].first);
+            EXPECT_EQ(runs[i].length, c.expected[i].second);
+        }
+        EXPECT_EQ(runs, Reference(c.bytes, c.options));
+    }
+}
+
+TEST(PaletteScan, DistinctCountsColours) {
+    auto words = Ramp(16);
+    words.insert(words.end(), {words[0], words[1], 0x0000});
+    const auto runs = ScanBytes(Bytes(words), {});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].length, 19);
+    EXPECT_EQ(runs[0].distinct, 16);
+}
+
+// Streams made of the things a ROM holds, so runs start and end everywhere,
+// including inside the 64-byte blocks and across the pieces fed.
+std::vector<std::uint8_t> Mixed(std::mt19937& rng, std::size_t size) {
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() < size) {
+        const int kind = rng() % 4;
+        const int n = 1 + rng() % 90;
+        for (int i = 0; i < n; ++i) {
+            std::uint16_t w = 0;
+            if (kind == 0) w = std::uint16_t(rng());                     // noise
+            if (kind == 1) w = std::uint16_t(rng()) & 0x0EEE;            // colours
+            if (kind == 2) w = 0;                                        // padding
+            if (kind == 3) w = (i % 3) ? 0x0222 : std::uint16_t(rng());  // mostly one word
+            bytes.push_back(w >> 8);
+            bytes.push_back(w & 0xFF);
+        }
+        if (rng() % 5 == 0) bytes.push_back(std::uint8_t(rng()));  // shift the phase
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+TEST(PaletteScan, PiecesOfAnySizeGiveTheSameRuns) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 60; ++round) {
+        const auto bytes = Mixed(rng, 200 + rng() % 5000);
+        ScanOptions options;
+        options.minLength = 1 + rng() % 20;
+        options.odd = rng() % 2;
+        options.littleEndian = rng() % 4 == 0;
+        const auto expected = Reference(bytes, options);
+        ASSERT_EQ(Sorted(ScanBytes(bytes, options)), expected) << "round " << round;
+        // Pieces of 1, 2, 3, 63, 64, 65 bytes and random sizes.
+        for (std::size_t piece : {1, 2, 3, 63, 64, 65, 0}) {
+            std::vector<PaletteRun> runs;
+            PaletteScanner scanner(options, [&](const PaletteRun& r) { runs.push_back(r); });
+            std::size_t at = 0;
+            while (at < bytes.size()) {
+                const std::size_t n = std::min(bytes.size() - at, piece ? piece : 1 + rng() % 300);
+                scanner.Feed(std::span(bytes).subspan(at, n));
+                at += n;
+            }
+            scanner.Finish();
+            ASSERT_EQ(Sorted(runs), expected) << "round " << round << " piece " << piece;
+        }
+    }
+}
+
+TEST(PaletteScan, PaletteScoresAboveTileDataAndPadding) {
+    // A 16-colour ramp against sparse tile words and a table of two values.
+    std::vector<std::uint16_t> palette = {0x0000, 0x0222, 0x0444, 0x0666, 0x0888, 0x0AAA, 0x0CCC, 0x0EEE,
+                                          0x0002, 0x0004, 0x0006, 0x0008, 0x000A, 0x000C, 0x000E, 0x0E00};
+    std::vector<std::uint16_t> tiles;
+    for (int i = 0; i < 32; ++i) tiles.push_back(i % 2 ? 0x0000 : std::uint16_t(0x0020 * (i % 4) + 0x0002));
+    std::vector<std::uint16_t> table;
+    for (int i = 0; i < 32; ++i) table.push_back(i % 2 ? 0x0100 - 0x0100 : 0x0040);
+    const auto p = ScanBytes(Bytes(palette), {}), t = ScanBytes(Bytes(tiles), {}), s = ScanBytes(Bytes(table), {});
+    ASSERT_EQ(p.size(), 1u);
+    ASSERT_EQ(t.size(), 1u);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_GE(p[0].score, 70);
+    EXPECT_LT(t[0].score, 50);
+    EXPECT_LT(s[0].score, 50);
+}
+
+}  // namespace
