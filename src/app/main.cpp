@@ -4,8 +4,10 @@
 
 #include "app/Form1.h"
 #include "app/Generic.h"
+#include "data/FileIO.h"
 
 int main(int argc, char* argv[]) {
+    IgnoreWriteSignals();
     QApplication app(argc, argv);
     // The same look and the same dialogs on every desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

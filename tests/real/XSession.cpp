@@ -93,12 +93,21 @@ TempDir::~TempDir() {
     fs::remove_all(path, ignored);
 }
 
-XSession::XSession(const std::string& program) : temp_("cromlet-real"), dir_(temp_.path) {
+XSession::XSession(const std::string& program) : XSession(Launch{}, program) {}
+
+XSession::XSession(const Launch& launch, const std::string& program) : temp_("cromlet-real"), dir_(temp_.path) {
     fs::create_directory(Path("home"));
     fs::create_directory(Path("runtime"));
     chmod(Path("runtime").c_str(), 0700);
+    if (launch.uid >= 0) {
+        // The program's own folders become the user's; the session's may be entered.
+        chmod(dir_.c_str(), 0755);
+        for (const char* own : {"home", "runtime"})
+            if (chown(Path(own).c_str(), uid_t(launch.uid), gid_t(launch.uid)) != 0)
+                throw std::runtime_error("cannot give " + Path(own) + " to user " + std::to_string(launch.uid));
+    }
     StartServer();
-    StartProgram(program);
+    StartProgram(program, launch);
 }
 
 // The program goes before its server; the folder goes last (a member declared first).
@@ -147,9 +156,10 @@ std::vector<std::string> XSession::ChildEnvironment() const {
                             "XDG_CACHE_HOME"});
 }
 
-void XSession::StartProgram(const std::string& program) {
+void XSession::StartProgram(const std::string& program, const Launch& launch) {
     ProcessOptions options;
-    options.args = {program};
+    options.args = launch.prefix;
+    options.args.push_back(program);
     options.env = ChildEnvironment();
     options.cwd = dir_;
     options.logPath = Path("cromlet.log");
