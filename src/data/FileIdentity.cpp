@@ -79,7 +79,8 @@ bool TakeIdentity(int fd, const struct stat& old, const std::string& oldPath) {
 }
 
 bool IsMountedAlone(int fd, const std::string& folder) {
-    struct statx file {}, parent {};
+    struct statx file {
+    }, parent{};
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &file) != 0 ||
         ::statx(AT_FDCWD, folder.c_str(), 0, STATX_MNT_ID, &parent) != 0)
         return false;  // unknown: a refused rename still tells

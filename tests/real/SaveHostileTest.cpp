@@ -45,9 +45,10 @@ PixelCheck FirstSwatch(const std::vector<std::uint8_t>& bytes) {
 }
 
 // Loads the file and sets red to level 7 in its first colour; returns the
-// bytes a save must then write.
-std::vector<std::uint8_t> LoadAndEdit(Cromlet& app, const std::string& path) {
-    std::vector<std::uint8_t> bytes = XSession::ReadFile(path);
+// bytes a save must then write. seen: what the program finds there, where
+// the test cannot read it the same way.
+std::vector<std::uint8_t> LoadAndEdit(Cromlet& app, const std::string& path, std::vector<std::uint8_t> seen = {}) {
+    std::vector<std::uint8_t> bytes = seen.empty() ? XSession::ReadFile(path) : seen;
     app.LoadFile(path);
     app.ClickAt(ui::Cell(0));
     app.WaitForPixels("the first swatch", {FirstSwatch(bytes)});
@@ -236,8 +237,14 @@ TEST(RealWindow, AnotherUserSavesFilesTheyMayWriteButNotReplace) {
 // A file mounted on its own, as containers do: no rename can replace it.
 TEST(RealWindow, ABindMountedFileIsSaved) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
-    const std::vector<std::string> mounts = {Tool("unshare"), "-m", "--propagation", "private", "/bin/sh", "-c",
-                                             "mount --bind \"$1\" \"$2\" && exec \"$3\"", "sh"};
+    const std::vector<std::string> mounts = {Tool("unshare"),
+                                             "-m",
+                                             "--propagation",
+                                             "private",
+                                             "/bin/sh",
+                                             "-c",
+                                             "mount --bind \"$1\" \"$2\" && exec \"$3\"",
+                                             "sh"};
     TempDir probe("cromlet-mount-probe");
     const std::string a = probe.path + "/a", b = probe.path + "/b";
     std::ofstream(a) << "a";
@@ -258,7 +265,7 @@ TEST(RealWindow, ABindMountedFileIsSaved) {
     prefix.insert(prefix.end(), {source, mounted});
     Cromlet app(Launch{prefix});
 
-    const auto edited = LoadAndEdit(app, mounted);  // the program sees the source's bytes there
+    const auto edited = LoadAndEdit(app, mounted, original);  // the program sees the source's bytes there
     app.Press(ui::btnSave);
     app.WaitForFile(source, edited);
     EXPECT_TRUE(app.VisibleWindows("^cromlet$").empty()) << "an error box";

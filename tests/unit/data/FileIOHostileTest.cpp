@@ -28,14 +28,14 @@ TEST(LinkRule, OnlyLinksOfTheFollowerOrTheFolderOwnerAreFollowedInASharedFolder)
         bool follows;
     };
     const Case cases[] = {
-        {01777, 0, 1000, 1000, true},    // one's own link in /tmp
-        {01777, 0, 0, 1000, true},       // the folder owner's link
-        {01777, 0, 1001, 1000, false},   // planted by another user
-        {01777, 0, 1001, 0, false},      // root is no exception
-        {01777, 1002, 1002, 1000, true}, // a shared folder of user 1002, their link
-        {0777, 0, 1001, 1000, true},     // not sticky: anyone could replace the file anyway
-        {01755, 0, 1001, 1000, true},    // sticky, but only its owner writes there
-        {01770, 0, 1001, 1000, true},    // writable by the group only
+        {01777, 0, 1000, 1000, true},     // one's own link in /tmp
+        {01777, 0, 0, 1000, true},        // the folder owner's link
+        {01777, 0, 1001, 1000, false},    // planted by another user
+        {01777, 0, 1001, 0, false},       // root is no exception
+        {01777, 1002, 1002, 1000, true},  // a shared folder of user 1002, their link
+        {0777, 0, 1001, 1000, true},      // not sticky: anyone could replace the file anyway
+        {01755, 0, 1001, 1000, true},     // sticky, but only its owner writes there
+        {01770, 0, 1001, 1000, true},     // writable by the group only
     };
     for (const Case& c : cases)
         EXPECT_EQ(MayFollowLink(c.folder, c.folderOwner, c.linkOwner, c.follower), c.follows)
@@ -76,8 +76,8 @@ TEST_F(FileIOTest, ALinkPlantedByAnotherUserIsNotFollowed) {
     EXPECT_EQ(InChild([&] { return FailureOf([&] { Save(Path("shared/their-link.bin"), "ok"); }).text; }, true),
               "(nothing thrown)");
     EXPECT_EQ(Contents(theirs), "ok");
-    EXPECT_EQ(Names("shared"), (std::vector<std::string>{"mine.bin", "planted-new.bin", "planted.bin",
-                                                         "their-link.bin", "theirs.bin"}));
+    EXPECT_EQ(Names("shared"),
+              (std::vector<std::string>{"mine.bin", "planted-new.bin", "planted.bin", "their-link.bin", "theirs.bin"}));
 }
 
 std::string gVictim;

@@ -26,12 +26,12 @@ std::string AclLettingNobodyRead() {
         put(perm, 2);
         put(id, 4);
     };
-    put(2, 4);  // version
-    entry(0x01, 6, ~0u);   // owner
-    entry(0x02, 4, 65534); // one named user
-    entry(0x04, 4, ~0u);   // owning group
-    entry(0x10, 4, ~0u);   // mask
-    entry(0x20, 0, ~0u);   // others
+    put(2, 4);              // version
+    entry(0x01, 6, ~0u);    // owner
+    entry(0x02, 4, 65534);  // one named user
+    entry(0x04, 4, ~0u);    // owning group
+    entry(0x10, 4, ~0u);    // mask
+    entry(0x20, 0, ~0u);    // others
     return value;
 }
 
@@ -157,7 +157,8 @@ TEST_F(FileIOTest, AFullDiskFailsAnInPlaceSaveBeforeAByteChanges) {
         {"over the quota", [](int, int, off_t, off_t) { return errno = EDQUOT, -1; }, {"Disk full", 101}},
         {"past the size limit", [](int, int, off_t, off_t) { return errno = EFBIG, -1; }, {"Disk full", 101}},
         {"cannot allocate ahead, then no room",
-         [](int, int, off_t, off_t) { return errno = EOPNOTSUPP, -1; }, {"Disk full", 101}},
+         [](int, int, off_t, off_t) { return errno = EOPNOTSUPP, -1; },
+         {"Disk full", 101}},
     };
     for (const Case& c : cases) {
         ScopedFileHooks faulty;
