@@ -1,9 +1,12 @@
 // Cromlet: finds, views and edits Mega Drive colour palettes inside any file.
 #include "app/Form1.h"
 #include "app/Generic.h"
+#include "data/FileIO.h"
 #include "platform/Startup.h"
 
 int main(int argc, char* argv[]) {
+    // A failed write reports an error instead of killing the program.
+    IgnoreWriteSignals();
     const auto app = OpenApplication(argc, argv);
     // The same look and the same dialogs on every desktop, light under a dark theme too.
     UseOwnLook();

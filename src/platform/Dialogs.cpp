@@ -7,6 +7,7 @@
 #include <QMessageBox>
 
 #include "platform/FileDialogSize.h"
+#include "platform/FileIconProvider.h"
 
 namespace {
 
@@ -23,8 +24,10 @@ QString QtFilter(const QString& filter) {
 class QtDialogs final : public DialogSeam {
 public:
     std::optional<QString> OpenFile(const QString& initialPath) override {
+        FileIconProvider icons;  // outlives the dialog, which does not own it
         QFileDialog d(DialogParent());
         d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setIconProvider(&icons);
         d.setAcceptMode(QFileDialog::AcceptOpen);
         // A typed name of a file that does not exist is accepted too.
         d.setFileMode(QFileDialog::AnyFile);
@@ -36,8 +39,10 @@ public:
 
     std::optional<QString> SaveFile(const QString& initialPath, const QString& filter,
                                     const QString& defaultExt) override {
+        FileIconProvider icons;  // outlives the dialog, which does not own it
         QFileDialog d(DialogParent());
         d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setIconProvider(&icons);
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
         if (!filter.isEmpty()) d.setNameFilter(QtFilter(filter));

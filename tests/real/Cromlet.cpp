@@ -36,6 +36,36 @@ void Cromlet::Rest() {
     MovePointerAway();
 }
 
+QImage SettledImage(XSession& x, const std::string& id) {
+    QImage last, now;
+    x.WaitFor("window " + id + " to finish painting", [&] {
+        const WindowGeometry g = x.Geometry(id);
+        now = x.Screenshot().Crop(g.x, g.y, g.width, g.height);
+        const bool settled = !now.isNull() && now == last;
+        last = now;
+        return settled;
+    });
+    return now;
+}
+
+QImage ReferenceBox(XSession& x, const std::string& title, const std::string& text) {
+    ProcessOptions options;
+    options.args = {"/proc/self/exe", "--show-error-box", title, text};
+    options.env = x.ChildEnvironment();
+    Process box(options);
+    const std::string id = x.WaitForDialog("^" + title + "$");
+    return SettledImage(x, id);
+}
+
+bool ErrorBoxShows(XSession& x, const std::string& message) {
+    const std::string box = x.WaitForDialog("^cromlet$");
+    x.MovePointerAway();
+    const QImage shown = SettledImage(x, box);
+    x.Keys({"Return"});
+    x.WaitForWindowGone(box);
+    return shown == ReferenceBox(x, "cromlet", message);
+}
+
 QImage ControlImage(const Shot& shot, const Rect& control) {
     return shot.Crop(shot.originX + control.x, shot.originY + control.y, control.w, control.h);
 }

@@ -93,6 +93,16 @@ public:
                       int first = 0, Brightness mode = Real);
 };
 
+// What the window looks like once it has finished painting.
+QImage SettledImage(XSession& x, const std::string& id);
+// The box Qt shows for an error with this text, drawn by the test runner
+// itself on the same server in the same style: the program's box must match
+// it pixel for pixel.
+QImage ReferenceBox(XSession& x, const std::string& title, const std::string& text);
+// Waits for the program's error box, tells whether it shows this message,
+// and closes it with OK.
+bool ErrorBoxShows(XSession& x, const std::string& message);
+
 // What a control looks like in a screenshot.
 QImage ControlImage(const Shot& shot, const Rect& control);
 

@@ -8,31 +8,6 @@
 
 namespace {
 
-// What the window looks like once it has finished painting.
-QImage SettledImage(XSession& x, const std::string& id) {
-    QImage last, now;
-    x.WaitFor("window " + id + " to finish painting", [&] {
-        const WindowGeometry g = x.Geometry(id);
-        now = x.Screenshot().Crop(g.x, g.y, g.width, g.height);
-        const bool settled = !now.isNull() && now == last;
-        last = now;
-        return settled;
-    });
-    return now;
-}
-
-// The box Qt shows for an error with this text, drawn by this test's own
-// process on the same server in the same style: the program's box must
-// match it pixel for pixel.
-QImage ReferenceBox(XSession& x, const std::string& title, const std::string& text) {
-    ProcessOptions options;
-    options.args = {"/proc/self/exe", "--show-error-box", title, text};
-    options.env = x.ChildEnvironment();
-    Process box(options);
-    const std::string id = x.WaitForDialog("^" + title + "$");
-    return SettledImage(x, id);
-}
-
 bool TwoFramesShown(XSession& x, const std::vector<std::uint16_t>& words) {
     std::set<std::string> frames;
     const Point first = ui::Preview(0);

@@ -94,12 +94,22 @@ TempDir::~TempDir() {
 }
 
 XSession::XSession(const std::string& program, std::vector<std::string> environment)
+    : XSession(Launch{}, program, std::move(environment)) {}
+
+XSession::XSession(const Launch& launch, const std::string& program, std::vector<std::string> environment)
     : temp_("cromlet-real"), dir_(temp_.path), environment_(std::move(environment)) {
     fs::create_directory(Path("home"));
     fs::create_directory(Path("runtime"));
     chmod(Path("runtime").c_str(), 0700);
+    if (launch.uid >= 0) {
+        // The program's own folders become the user's; the session's may be entered.
+        chmod(dir_.c_str(), 0755);
+        for (const char* own : {"home", "runtime"})
+            if (chown(Path(own).c_str(), uid_t(launch.uid), gid_t(launch.uid)) != 0)
+                throw std::runtime_error("cannot give " + Path(own) + " to user " + std::to_string(launch.uid));
+    }
     StartServer();
-    StartProgram(program);
+    StartProgram(program, launch);
 }
 
 // The program goes before its server; the folder goes last (a member declared first).
@@ -147,9 +157,10 @@ std::vector<std::string> XSession::ChildEnvironment() const {
               "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"});
 }
 
-void XSession::StartProgram(const std::string& program) {
+void XSession::StartProgram(const std::string& program, const Launch& launch) {
     ProcessOptions options;
-    options.args = {program};
+    options.args = launch.prefix;
+    options.args.push_back(program);
     options.env = ChildEnvironment();
     options.cwd = dir_;
     options.logPath = Path("cromlet.log");

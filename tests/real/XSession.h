@@ -50,12 +50,21 @@ struct TempDir {
     std::string path;
 };
 
+// How the program is started, for the tests where another user, a limit or
+// a mount is the point.
+struct Launch {
+    std::vector<std::string> prefix;  // run before the program's path: prlimit, setpriv, unshare
+    int uid = -1;                     // the user it runs as: its home and runtime folders go to them
+};
+
 class XSession {
 public:
     // Starts Xvfb and the program, and waits for the program's window.
     // environment: NAME=value entries the program and the tools get besides
     // the session's own (a desktop's theme settings, say).
     explicit XSession(const std::string& program = CROMLET_BINARY, std::vector<std::string> environment = {});
+    explicit XSession(const Launch& launch, const std::string& program = CROMLET_BINARY,
+                      std::vector<std::string> environment = {});
     virtual ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -112,7 +121,7 @@ public:
 
 private:
     void StartServer();
-    void StartProgram(const std::string& program);
+    void StartProgram(const std::string& program, const Launch& launch);
     [[noreturn]] void Fail(const std::string& message, const Shot* shot = nullptr);
 
     TempDir temp_;

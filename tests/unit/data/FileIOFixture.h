@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,6 +85,34 @@ inline std::string InChild(const std::function<std::string()>& probe, bool asNob
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "(child failed)";
 }
 
+// What makes a file that file, beyond its bytes.
+struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    nlink_t links = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    bool operator==(const Identity&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Identity& i) {
+        return out << "inode " << i.inode << ", " << i.links << " links, owner " << i.owner << ":" << i.group
+                   << ", mode " << std::oct << i.mode << std::dec;
+    }
+};
+
+inline Identity IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {info.st_dev, info.st_ino, info.st_nlink, info.st_uid, info.st_gid, mode_t(info.st_mode & 07777)};
+}
+
+// An extended attribute's value, or "(none)".
+inline std::string AttributeOf(const std::string& path, const std::string& name) {
+    char value[256];
+    const ssize_t size = ::getxattr(path.c_str(), name.c_str(), value, sizeof value);
+    return size < 0 ? std::string("(none)") : std::string(value, size_t(size));
+}
+
 class FileIOTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -93,7 +122,6 @@ protected:
         descriptors_ = OpenDescriptorCount();
     }
     void TearDown() override {
-        FileHooks = RealFileIOHooks();
         EXPECT_EQ(OpenDescriptorCount(), descriptors_) << "a descriptor was left open";
         // Give back the rights a test took away, so the folder can go.
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_))
@@ -144,4 +172,5 @@ protected:
 
     std::string dir_;
     int descriptors_ = 0;
+    ScopedFileHooks hooks_;  // whatever a test swaps in goes when it ends
 };

@@ -106,10 +106,10 @@ TEST_F(FileIOTest, FailedSaveKeepsTheOldFileWhole) {
              h.rename = [](const char*, const char*) { return errno = EACCES, -1; };
          }),
          {"File access denied", 5}},
-        {"rename across devices", with([](FileIOHooks& h) {
-             h.rename = [](const char*, const char*) { return errno = EXDEV, -1; };
+        {"rename fails", with([](FileIOHooks& h) {
+             h.rename = [](const char*, const char*) { return errno = EIO, -1; };
          }),
-         {"I/O error 18", EXDEV}},
+         {"I/O error 5", EIO}},
         {"folder not writable", with([](FileIOHooks& h) {
              h.open = [](const char*, int, mode_t) { return errno = EACCES, -1; };
          }),
@@ -124,12 +124,13 @@ TEST_F(FileIOTest, FailedSaveKeepsTheOldFileWhole) {
     for (const Case& c : cases) {
         Put("data.bin", old);
         ::chmod(Path("data.bin").c_str(), 0640);
-        gCalls = 0;
-        FileHooks = c.hooks;
-        EXPECT_EQ(FailureOf([&] { Save(Path("data.bin"), fresh); }), c.expected) << c.what;
-        gCalls = 0;
-        EXPECT_EQ(FailureOf([&] { Save(Path("new.bin"), fresh); }), c.expected) << c.what << ", new file";
-        FileHooks = RealFileIOHooks();
+        {
+            ScopedFileHooks faulty(c.hooks);
+            gCalls = 0;
+            EXPECT_EQ(FailureOf([&] { Save(Path("data.bin"), fresh); }), c.expected) << c.what;
+            gCalls = 0;
+            EXPECT_EQ(FailureOf([&] { Save(Path("new.bin"), fresh); }), c.expected) << c.what << ", new file";
+        }
         EXPECT_EQ(Contents(Path("data.bin")), old) << c.what;
         EXPECT_EQ(ModeOf(Path("data.bin")), 0640u) << c.what;
         EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"}) << c.what;

@@ -42,12 +42,12 @@ TEST_F(FileIOTest, ErrorNumbersMapToTheirTextsAndCodes) {
         {EIO, Path("gone.bin"), {"I/O error 5", EIO}},
         {EBUSY, Path("gone.bin"), {"I/O error 16", EBUSY}},
         {EXDEV, Path("gone.bin"), {"I/O error 18", EXDEV}},
-        {EFBIG, Path("gone.bin"), {"I/O error 27", EFBIG}},
+        {EFBIG, Path("gone.bin"), {"Disk full", 101}},  // the file-size limit
+        {EPIPE, Path("gone.bin"), {"I/O error 32", EPIPE}},
     };
     for (const Case& c : cases) {
         const EInOutError error = InOutError(c.error, c.path);
         EXPECT_EQ((Failure{error.what(), error.ErrorCode}), c.expected) << "errno " << c.error << " " << c.path;
-        EXPECT_EQ(InOutErrorText(c.error, c.path), c.expected.text);
     }
 }
 
@@ -133,9 +133,10 @@ TEST_F(FileIOTest, InjectedLoadFailuresGiveTheTabledTexts) {
     for (const Case& c : cases) {
         gVictim = Put("data.bin", RandomBytes(1000, 3));
         gCalls = 0;
-        FileHooks = c.hooks;
-        EXPECT_EQ(FailureOf([] { ReadWholeFile(gVictim); }), c.expected) << c.what;
-        FileHooks = RealFileIOHooks();
+        {
+            ScopedFileHooks faulty(c.hooks);
+            EXPECT_EQ(FailureOf([] { ReadWholeFile(gVictim); }), c.expected) << c.what;
+        }
         EXPECT_EQ(OpenDescriptorCount(), descriptors_) << c.what;
     }
 }

@@ -30,11 +30,6 @@ std::vector<std::uint8_t> Ramp(int n) {
 
 class LoadingTest : public FormTest {
 protected:
-    void TearDown() override {
-        FileHooks = RealFileIOHooks();
-        FormTest::TearDown();
-    }
-
     Snapshot Take() const {
         Snapshot s{form->windowTitle(), State.FileName, form->memoASM->toPlainText(), form->editBits->Text(),
                    form->lblBrowser->text(), form->editBits->isEnabled(), form->barBrowser->isEnabled(),
@@ -136,9 +131,11 @@ TEST_F(LoadingTest, AFailedOrCancelledLoadChangesNothing) {
         SCOPED_TRACE(c.name);
         const Snapshot before = Take();
         dialogs.errors.clear();
-        dialogs.files.push_back(c.answer());
-        form->btnLoad->click();
-        FileHooks = RealFileIOHooks();
+        {
+            ScopedFileHooks faulty;  // what the case swaps in lasts for this load only
+            dialogs.files.push_back(c.answer());
+            form->btnLoad->click();
+        }
         ExpectSame(Take(), before);
         if (c.error.isEmpty())
             EXPECT_TRUE(dialogs.errors.empty());

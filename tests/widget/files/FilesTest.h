@@ -63,10 +63,7 @@ inline int FailRename(const char*, const char*) {
 
 class FilesTest : public FormTest {
 protected:
-    void TearDown() override {
-        FileHooks = RealFileIOHooks();
-        FormTest::TearDown();
-    }
+    ScopedFileHooks hooks;  // whatever a test swaps in goes when it ends
 
     // Ticks or unticks "Little Endian" by a click, as the user would.
     void SetLittle(bool on) {

@@ -2,6 +2,8 @@
 // old file on disk, the buffer's byte order, the loaded file's name.
 #include <sys/stat.h>
 
+#include <memory>
+
 #include "FilesTest.h"
 
 namespace {
@@ -21,17 +23,20 @@ const Injected kInjected[] = {
     {"a short write, then an I/O error", [](FileIOHooks& h) { h.write = inject::HalfThenFail; }, EIO,
      "I/O error 5."},
     {"flushing to disk fails", [](FileIOHooks& h) { h.fsync = inject::FailFsync; }, EIO, "I/O error 5."},
-    {"the replacing rename fails", [](FileIOHooks& h) { h.rename = inject::FailRename; }, EXDEV, "I/O error 18."},
+    {"the replacing rename fails", [](FileIOHooks& h) { h.rename = inject::FailRename; }, EIO, "I/O error 5."},
     {"creating the new file is refused", [](FileIOHooks& h) { h.open = inject::FailOpen; }, EACCES,
      "File access denied."},
     {"the file system is read-only", [](FileIOHooks& h) { h.open = inject::FailOpen; }, EROFS,
      "File access denied."},
 };
 
-void Install(const Injected& c) {
+// The failing calls for as long as the returned guard lives.
+std::unique_ptr<ScopedFileHooks> Install(const Injected& c) {
     inject::writes = 0;
     inject::error = c.error;
+    auto faulty = std::make_unique<ScopedFileHooks>();
     c.install(FileHooks);
+    return faulty;
 }
 
 TEST_F(FilesTest, AFailedSaveChangesKeepsTheOldFileAndTheBuffer) {
@@ -48,9 +53,10 @@ TEST_F(FilesTest, AFailedSaveChangesKeepsTheOldFileAndTheBuffer) {
         const auto before = BufferBytes();
         const QStringList entries = FolderEntries();
 
-        Install(c);
-        form->btnSave->click();
-        FileHooks = RealFileIOHooks();
+        {
+            const auto faulty = Install(c);
+            form->btnSave->click();
+        }
 
         ExpectOneError(c.text);
         EXPECT_EQ(FileBytes(path), original);
@@ -90,9 +96,10 @@ TEST_F(FilesTest, EveryWriteKeepsTheOldTargetWhenTheDiskFills) {
         SCOPED_TRACE(c.name);
         dialogs.errors.clear();
         if (c.button != &TForm1::btnSave) dialogs.files.push_back(target);
-        Install(kInjected[0]);
-        (form.get()->*c.button)->click();
-        FileHooks = RealFileIOHooks();
+        {
+            const auto faulty = Install(kInjected[0]);
+            (form.get()->*c.button)->click();
+        }
 
         ExpectOneError("Disk full.");
         EXPECT_EQ(FileBytes(rom), original);

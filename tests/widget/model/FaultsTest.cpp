@@ -60,7 +60,6 @@ struct Seen {
 class FaultsTest : public FormTest {
 protected:
     void TearDown() override {
-        FileHooks = RealFileIOHooks();
         gDoomed.clear();
         FormTest::TearDown();
     }
@@ -135,10 +134,12 @@ TEST_F(FaultsTest, ALoadWhoseFileOrFolderVanishesBeforeTheOpenChangesNothing) {
         const QString folder = Folder("going");
         const QString path = WriteFixture("going/next.bin", Pattern(3000));
         gDoomed = QFile::encodeName(c.folder ? folder : path).toStdString();
-        FileHooks.open = OpenAfterRemoval;
         const Seen before = Take();
-        LoadThroughButton(path);
-        FileHooks = RealFileIOHooks();
+        {
+            ScopedFileHooks faulty;
+            faulty->open = OpenAfterRemoval;
+            LoadThroughButton(path);
+        }
 
         ExpectOnlyError(c.text);
         EXPECT_FALSE(QFile::exists(path)) << "the hook did not strike";
@@ -177,9 +178,11 @@ TEST_F(FaultsTest, AFolderRemovedBetweenChoosingAndWritingLosesNothing) {
             QStringList entries = Entries();
             entries.removeAll("chosen");
             gDoomed = QFile::encodeName(folder).toStdString();
-            moment.install(FileHooks);
-            (form.get()->*t.button)->click();
-            FileHooks = RealFileIOHooks();
+            {
+                ScopedFileHooks faulty;
+                moment.install(FileHooks);
+                (form.get()->*t.button)->click();
+            }
 
             ExpectOnlyError("Invalid filename.");
             EXPECT_FALSE(QDir(folder).exists()) << "the hook did not strike";
@@ -208,9 +211,11 @@ TEST_F(FaultsTest, AFullDiskLeavesNoPartialFileUnderANewName) {
         dialogs.files.push_back(target);
         const Seen before = Take();
         gWrites = 0;
-        FileHooks.write = HalfThenFull;
-        button->click();
-        FileHooks = RealFileIOHooks();
+        {
+            ScopedFileHooks faulty;
+            faulty->write = HalfThenFull;
+            button->click();
+        }
 
         ExpectOnlyError("Disk full.");
         EXPECT_EQ(Entries(), QStringList{"rom.bin"});
