@@ -8,36 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "GuardedSurface.h"
+#include "support/Printing.h"
+
 namespace {
 
+using rows::PrintTo;
+
 constexpr int W = 20, H = 10;
-constexpr std::uint8_t Untouched = 0xAB;
-constexpr std::size_t Guard = 256;  // bytes around the pixels that must stay untouched
+constexpr std::uint8_t Untouched = GuardedSurface::Untouched;
 
-// A 20 x 10 surface in a buffer with guard bytes on both sides, its rows
-// top-down (positive stride) or bottom-up (negative stride).
-class Surface {
-public:
-    explicit Surface(bool bottomUp) : bytes_(Guard + W * H * 4 + Guard, Untouched) {
-        std::uint8_t* pixels = bytes_.data() + Guard;
-        c_.ScreenW = W;
-        c_.ScreenH = H;
-        c_.ClientW = W;
-        c_.ClientH = H;
-        c_.CanvasStride = bottomUp ? -4 * W : 4 * W;
-        c_.CanvasBits = bottomUp ? pixels + (H - 1) * 4 * W : pixels;
-    }
-    const CanvasSurface& canvas() const { return c_; }
-    const std::uint8_t* pixel(int x, int y) const { return c_.CanvasBits + y * c_.CanvasStride + 4 * x; }
-    bool guardsIntact() const {
-        for (std::size_t i = 0; i < Guard; ++i)
-            if (bytes_[i] != Untouched || bytes_[bytes_.size() - 1 - i] != Untouched) return false;
-        return true;
-    }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    CanvasSurface c_;
+// A 20 x 10 surface.
+struct Surface : GuardedSurface {
+    explicit Surface(bool bottomUp) : GuardedSurface(W, H, bottomUp) {}
 };
 
 struct Rect {
@@ -53,8 +36,6 @@ struct ClipCase {
     std::function<void(const CanvasSurface&)> draw;
     std::vector<Rect> painted;  // everything else must stay untouched
 };
-
-void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 
 CanvasSurface WithClient(CanvasSurface c, int w, int h) {
     c.ClientW = w;
@@ -157,10 +138,7 @@ TEST_P(PrimitiveClipping, WritesExactlyTheExpectedPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvas, PrimitiveClipping, testing::Combine(testing::ValuesIn(Cases), testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_BottomUp" : "_TopDown");
-                         });
+                         NameAndOrientation());
 
 TEST(DrawInvalid, StripesStartDarkOnTheCellsTopRow) {
     for (bool bottomUp : {false, true}) {

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-// Found by the test framework through the type's namespace.
-static void PrintTo(const RGB& c, std::ostream* os) {
-    *os << '(' << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ')';
-}
+#include "support/Printing.h"
 
 namespace {
 

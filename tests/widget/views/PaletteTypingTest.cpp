@@ -8,6 +8,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 // One key, or a run of characters when text is set.
 struct Key {
     QString text;
@@ -92,9 +94,8 @@ TEST_P(LengthFieldTypingTest, FieldHoldsTidiedText) {
     TypeInto(form->editLength);
 }
 
-auto CaseName = [](const auto& info) { return std::string(info.param.name); };
-INSTANTIATE_TEST_SUITE_P(Keys, AddressFieldTypingTest, testing::ValuesIn(AddressCases), CaseName);
-INSTANTIATE_TEST_SUITE_P(Keys, LengthFieldTypingTest, testing::ValuesIn(LengthCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Keys, AddressFieldTypingTest, testing::ValuesIn(AddressCases), rows::ByName());
+INSTANTIATE_TEST_SUITE_P(Keys, LengthFieldTypingTest, testing::ValuesIn(LengthCases), rows::ByName());
 
 // Pasting bypasses the key filter; the change handler still tidies the text.
 TEST_F(PaletteTest, PastedTextReachesTheChangeHandler) {
