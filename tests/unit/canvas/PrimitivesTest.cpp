@@ -4,6 +4,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -187,15 +188,42 @@ TEST(Primitives, EveryColourIsWrittenBlueGreenRedOpaque) {
     }
 }
 
-TEST(Primitives, EmptyCanvasIsNeverWritten) {
-    CanvasSurface empty;  // no pixels at all
-    empty.ClientW = 953;
-    empty.ClientH = 657;
-    ClearCanvas(empty, 1, 2, 3);
-    FillRect(empty, 1, 2, 3, 0, 0, 10, 10);
-    DrawFrames(empty, 1, 2, 3, 0, 0, 10, 10, 3);
-    DrawInvalid(empty, 0, 0, 16, 16);
-    SUCCEED();
+// Every primitive once, over the window's client area and beyond.
+void DrawEverything(const CanvasSurface& c) {
+    const CellPaint paints[2] = {{PixelOf(1, 2, 3), PixelOf(1, 2, 3)}, {PixelOf(64, 64, 64), PixelOf(128, 128, 128)}};
+    ClearCanvas(c, 1, 2, 3);
+    DrawHLine(c, 1, 2, 3, 0, 0, 10);
+    DrawVLine(c, 1, 2, 3, 0, 0, 10);
+    FillRect(c, 1, 2, 3, 0, 0, 10, 10);
+    DrawFrame(c, 1, 2, 3, 0, 0, 10, 10);
+    DrawFrames(c, 1, 2, 3, 0, 0, 10, 10, 3);
+    DrawInvalid(c, 0, 0, 16, 16);
+    DrawCellRow(c, 0, 0, 16, 16, paints, 2);
+}
+
+// A screen of no pixels under a client area of the window's size: the
+// client area never stands in for the screen's size.
+TEST(Primitives, CanvasWithoutPixelsIsNeverWritten) {
+    for (bool bottomUp : {false, true}) {
+        GuardedSurface none(0, 0, bottomUp);
+        DrawEverything(WithClient(none.canvas(), 953, 657));
+        EXPECT_TRUE(none.guardsIntact()) << (bottomUp ? "bottom-up" : "top-down");
+    }
+}
+
+// A screen whose pixel memory could not be had: the size is known, the
+// memory is not, and nothing may be written through the missing pointer.
+TEST(Primitives, CanvasWithoutMemoryIsSkipped) {
+    CanvasSurface missing;
+    missing.ScreenW = missing.ClientW = 953;
+    missing.ScreenH = missing.ClientH = 657;
+    missing.CanvasStride = 4 * 953;
+    EXPECT_EXIT(
+        {
+            DrawEverything(missing);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
