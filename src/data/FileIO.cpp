@@ -229,10 +229,6 @@ EInOutError InOutError(int error, const std::string& path) {
     }
 }
 
-std::string InOutErrorText(int error, const std::string& path) {
-    return InOutError(error, path).what();
-}
-
 bool FileExists(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);

@@ -22,11 +22,9 @@ ByteArray ReadWholeFile(const std::string& path);
 // left as it was. Throws EInOutError.
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 
-// The message for a system error number, for an operation on path.
-std::string InOutErrorText(int error, const std::string& path);
-
-// The error for a system error number: the tabled text with its classic
-// code, or "I/O error %d" with the number itself.
+// The error for a system error number: the program's text for the causes a
+// user can act on (with the program's own code for it), or "I/O error %d"
+// with the number itself.
 EInOutError InOutError(int error, const std::string& path);
 
 // The system calls this module goes through. Tests swap single entries to

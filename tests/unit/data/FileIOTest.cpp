@@ -47,7 +47,6 @@ TEST_F(FileIOTest, ErrorNumbersMapToTheirTextsAndCodes) {
     for (const Case& c : cases) {
         const EInOutError error = InOutError(c.error, c.path);
         EXPECT_EQ((Failure{error.what(), error.ErrorCode}), c.expected) << "errno " << c.error << " " << c.path;
-        EXPECT_EQ(InOutErrorText(c.error, c.path), c.expected.text);
     }
 }
 
