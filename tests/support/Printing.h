@@ -41,4 +41,14 @@ struct ByName {
     }
 };
 
+// For rows without names: the index, zero-padded to three digits, so that no
+// test's name begins another's (`ctest -R .../1` would also run .../10).
+struct ByIndex {
+    template <class Param>
+    std::string operator()(const testing::TestParamInfo<Param>& info) const {
+        const std::string digits = std::to_string(info.index);
+        return std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
+    }
+};
+
 }  // namespace rows

@@ -5,6 +5,7 @@
 #include <climits>
 #include <random>
 
+#include "support/Printing.h"
 #include "views/ListingWriter.h"
 
 namespace {
@@ -56,7 +57,7 @@ const ListingCase Listings[] = {
     {{"dc.w $0002", "no words here", "", "dc.w $0004,,$0008", "dc.w $0006"}, {0x0002, 0x0004, 0x0006}},
     {{"dc.w $0002\r", "dc.w $0004"}, {0x0000, 0x0004}},  // a stray CR is not a blank
 };
-INSTANTIATE_TEST_SUITE_P(Listing, ReadListingTable, testing::ValuesIn(Listings));
+INSTANTIATE_TEST_SUITE_P(Listing, ReadListingTable, testing::ValuesIn(Listings), rows::ByIndex());
 
 TEST(ReadListing, StopsAtTheLimit) {
     const std::vector<std::string> twenty = {"dc.w 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", "dc.w 17,18,19,20"};
