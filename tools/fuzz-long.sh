@@ -4,9 +4,10 @@
 # Usage: tools/fuzz-long.sh [seed]
 #   seed                 CROMLET_SEED for the random sessions; random when not given
 #   CROMLET_FUZZ_RUNS    inputs for the fuzz tests (default 10000; ./test uses 200)
-#   CROMLET_MODEL_STEPS  steps of the model test (default 50000; ./test uses 3000)
-# The defaults take about five minutes on two cores. A failure prints
-# its seed and last steps; run the script again with that seed to repeat it.
+#   CROMLET_MODEL_STEPS  steps of each model test (default 50000; ./test uses 3000 and 2000)
+# The defaults take several minutes on two cores, the two model tests about
+# equally long. A failure prints its seed and last steps; run the script
+# again with that seed to repeat it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh test
@@ -20,7 +21,7 @@ echo "seed $seed, $CROMLET_FUZZ_RUNS fuzz inputs, $CROMLET_MODEL_STEPS model ste
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCROMLET_SANITIZE=ON \
   -DCROMLET_BENCHMARKS=OFF -DCROMLET_REAL_WINDOW_TESTS=OFF >/dev/null
-cmake --build build/sanitize -j "$(nproc)" --target unit_tests widget_model widget_edit
+cmake --build build/sanitize -j "$(nproc)" --target unit_tests widget_model
 
 status=0
 run() {
@@ -31,8 +32,7 @@ run() {
 # so a longer run reaches inputs past those of ./test.
 run build/sanitize/tests/unit_tests --gtest_filter='Fuzz.*'
 # Loading arbitrary bytes, every handler at random, and the edit commands' model.
-run build/sanitize/tests/widget_model --gtest_filter='LoadFuzzTest.*:EveryHandlerModelTest.*'
-run build/sanitize/tests/widget_edit --gtest_filter='ModelTest.*'
+run build/sanitize/tests/widget_model --gtest_filter='LoadFuzzTest.*:EveryHandlerModelTest.*:EditModelTest.*'
 
 if [ $status -eq 0 ]; then echo "seed $seed: passed"; else echo "seed $seed: FAILED"; fi
 echo "repeat with: CROMLET_FUZZ_RUNS=$CROMLET_FUZZ_RUNS CROMLET_MODEL_STEPS=$CROMLET_MODEL_STEPS tools/fuzz-long.sh $seed"

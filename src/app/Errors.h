@@ -14,8 +14,9 @@ struct EConvertError : AppError {
     using AppError::AppError;
 };
 
-// A failing file operation; ErrorCode is the system's error number (or the
-// classic code for the tabled causes).
+// A failing file operation; ErrorCode is the system's error number, or the
+// program's own code for a cause it names (file not found, invalid filename,
+// too many open files, access denied, disk full).
 struct EInOutError : AppError {
     EInOutError(const std::string& message, int code) : AppError(message), ErrorCode(code) {}
     int ErrorCode;

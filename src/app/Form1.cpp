@@ -6,14 +6,11 @@
 #include "app/Generic.h"
 #include "platform/EventGuard.h"
 
-TForm1* Form1 = nullptr;
-
 // The icon is a resource of the window's static library, which the linker
 // takes into a program only when something names it.
 static void LoadResources() { Q_INIT_RESOURCE(resources); }
 
 TForm1::TForm1() : QWidget(nullptr) {
-    Form1 = this;
     LoadResources();
     setWindowTitle(AppCaption);
     setWindowIcon(QIcon(QStringLiteral(":/cromlet.png")));
@@ -24,10 +21,7 @@ TForm1::TForm1() : QWidget(nullptr) {
     FormCreate(this);
 }
 
-TForm1::~TForm1() {
-    timerAnimation.SetEnabled(false);
-    if (Form1 == this) Form1 = nullptr;
-}
+TForm1::~TForm1() { timerAnimation.SetEnabled(false); }
 
 void TForm1::FormCreate(QObject*) {
     SetUpCanvas();

@@ -142,5 +142,3 @@ private:
     void ConnectHandlers();
     void SetUpCanvas();
 };
-
-extern TForm1* Form1;

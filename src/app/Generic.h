@@ -12,7 +12,7 @@
 struct EditorState {
     QString FileName;          // path being edited; empty means nothing is loaded
     ByteArray FileData;        // the whole file, words high byte first
-    std::int32_t FileWords = 0;  // FileData's length shr 1
+    std::int32_t FileWords = 0;  // whole words in FileData: its length / 2
     std::int32_t BrowserTop = 0; // byte offset of the browser's top-left cell
     std::int32_t PalAddress = 0;
     std::int32_t PalLength = 0;  // 0 means no palette

@@ -1,12 +1,17 @@
 // cromlet-cli: palettes in files from the command line. Results go to
 // standard output, diagnostics to standard error; exit status 0 on success,
 // 1 on a failure, 2 on a usage error.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
 #include "cli/Cli.h"
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails with an error instead of killing
+    // the program. A closed pipe on standard output still ends it quietly, as
+    // it ends any filter.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"Finds, shows and converts Mega Drive colour palettes stored in any file.", "cromlet-cli"};
     app.set_version_flag("--version", "cromlet-cli " CROMLET_VERSION);
     app.require_subcommand(1);

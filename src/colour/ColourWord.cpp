@@ -7,11 +7,6 @@ const std::uint8_t BrightTable[4][16] = {
     {0, 0, 32, 32, 64, 64, 96, 96, 128, 128, 160, 160, 192, 192, 224, 224},        // Genecyst
 };
 
-RGB ExportRGB(std::uint16_t word, int mode) {
-    const std::uint8_t* row = BrightTable[mode & 3];
-    return {row[word & 0xE], row[(word & 0xE0) >> 4], row[(word & 0xE00) >> 8]};
-}
-
 std::uint16_t WordFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return static_cast<std::uint16_t>(((red >> 5) << 1) | ((green >> 5) << 5) | ((blue >> 5) << 9));
 }

@@ -14,6 +14,8 @@ extern const std::uint8_t BrightTable[4][16];
 constexpr std::uint16_t InvalidBits = 0xF111;
 constexpr bool IsColourWord(std::uint16_t word) { return (word & InvalidBits) == 0; }
 
+// The colour a word shows as under a brightness mode: in the browser, on the
+// swatches and in an exported .tpl alike. The invalid bits play no part.
 // mode is a brightness mode 0..3 (taken modulo 4 so no lookup leaves the table).
 // Inline: the browser converts a thousand words per redraw.
 inline RGB DisplayRGB(std::uint16_t word, int mode) {
@@ -21,7 +23,6 @@ inline RGB DisplayRGB(std::uint16_t word, int mode) {
     const std::uint8_t* row = BrightTable[mode & 3];
     return {row[word & 0xF], row[(word >> 4) & 0xF], row[(word >> 8) & 0xF]};
 }
-RGB ExportRGB(std::uint16_t word, int mode);
 std::uint16_t WordFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 // channel 0 red, 1 green, anything else blue; level is taken modulo 8.
 std::uint16_t SetLevel(std::uint16_t word, int channel, int level);

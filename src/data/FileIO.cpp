@@ -19,7 +19,7 @@ namespace {
 
 int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-// The classic codes of the tabled causes.
+// The program's own codes for the causes a user can act on.
 constexpr int kFileNotFound = 2;
 constexpr int kInvalidFilename = 3;
 constexpr int kTooManyOpenFiles = 4;

@@ -14,7 +14,7 @@ bool FileExists(const std::string& path);
 
 // Reads the whole file into a new buffer. Only a regular file is read: a
 // pipe or a device is refused after opening, so nothing can block or read a
-// device. Throws EInOutError (the tabled texts), EOutOfMemory when the buffer
+// device. Throws EInOutError (see InOutError below), EOutOfMemory when the buffer
 // cannot be had, ERangeError for a file of 2 GiB or more. The file is closed
 // on every path.
 ByteArray ReadWholeFile(const std::string& path);
@@ -25,8 +25,9 @@ ByteArray ReadWholeFile(const std::string& path);
 // as it was and no partial or temporary file remains. Throws EInOutError.
 void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 
-// The error for a system error number: the tabled text with its classic
-// code, or "I/O error %d" with the number itself.
+// The error for a system error number: the program's text for the causes a
+// user can act on (with the program's own code for it), or "I/O error %d"
+// with the number itself.
 EInOutError InOutError(int error, const std::string& path);
 
 // Makes the signals a write can raise harmless, so that the write fails with

@@ -15,7 +15,7 @@ void PutTplEntries(TplRecord& tpl, std::span<const std::uint16_t> words, int mod
     // Byte 3, the type, is left as it is: it is 0 and nothing writes it.
     const std::size_t count = std::min(words.size(), TplEntries);
     for (std::size_t i = 0; i < count; ++i) {
-        const RGB c = ExportRGB(words[i], mode);
+        const RGB c = DisplayRGB(words[i], mode);
         tpl[4 + 3 * i] = c.red;
         tpl[5 + 3 * i] = c.green;
         tpl[6 + 3 * i] = c.blue;

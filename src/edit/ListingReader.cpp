@@ -1,15 +1,15 @@
 #include "edit/ListingReader.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/IntegerText.h"
 
 namespace {
 
-// Field n (n >= 0) of text split at delimiter, searched left to right; each
-// occurrence ends one field. An empty delimiter never occurs.
+// Field n (n >= 0) of text split at a delimiter that is not empty, searched
+// left to right; each occurrence ends one field.
 std::string_view FieldFromStart(std::string_view text, std::string_view delimiter, std::int64_t n) {
-    if (delimiter.empty()) return n == 0 ? text : std::string_view{};
     std::size_t start = 0;
     for (std::int64_t k = 0; k < n; ++k) {
         const std::size_t at = text.find(delimiter, start);
@@ -19,8 +19,6 @@ std::string_view FieldFromStart(std::string_view text, std::string_view delimite
     const std::size_t end = text.find(delimiter, start);
     return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
-
-std::string Reversed(std::string_view text) { return std::string(text.rbegin(), text.rend()); }
 
 // What a listing line holds after "dc.w", comment and blanks taken out.
 std::string WordList(std::string_view line) {
@@ -40,15 +38,6 @@ std::uint16_t FieldWord(std::string_view field) {
 }
 
 }  // namespace
-
-std::string GetField(std::string_view text, std::string_view delimiter, std::int32_t n) {
-    if (n >= 0) return std::string(FieldFromStart(text, delimiter, n));
-    // From the end: the same split on the reversed text, so overlapping
-    // delimiters pair up from the right.
-    const std::string reversedText = Reversed(text);
-    const std::string reversedDelimiter = Reversed(delimiter);
-    return Reversed(FieldFromStart(reversedText, reversedDelimiter, -std::int64_t{n} - 1));
-}
 
 std::vector<std::uint16_t> ReadListing(const std::vector<std::string>& lines, std::int32_t limit) {
     std::vector<std::uint16_t> words;

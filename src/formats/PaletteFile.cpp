@@ -105,7 +105,7 @@ void Fail(const std::string& reason) { throw PaletteFileError(reason); }
 std::vector<RGB> ColoursOf(std::span<const std::uint16_t> words, int mode) {
     std::vector<RGB> colours;
     colours.reserve(words.size());
-    for (std::uint16_t word : words) colours.push_back(ExportRGB(word, mode));
+    for (std::uint16_t word : words) colours.push_back(DisplayRGB(word, mode));
     return colours;
 }
 

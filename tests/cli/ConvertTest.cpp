@@ -1,9 +1,11 @@
 // convert: round trips through every pair of formats that hold a palette
 // without loss, the lossy report, and the refusals that leave files alone.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -120,6 +122,28 @@ TEST(Convert, RefusalsChangeNothing) {
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename());
     EXPECT_EQ(left.size(), 4u);  // skin, alias, hard, keep: no temporary files left behind
+}
+
+// Under a file-size limit smaller than the output, the write fails with a
+// message instead of the signal that would kill the program, and nothing is
+// left behind.
+TEST(Convert, AFileSizeLimitIsAnErrorNotASignal) {
+    const std::string dir = ScratchFolder();
+    SkinPalette(dir);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 100;  // the .gpl of 16 colours is longer
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    const CliRun run = RunCli({"convert", dir + "/skin.bin", dir + "/skin.gpl"});
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err.rfind("cromlet-cli: " + dir + "/skin.gpl: ", 0), 0u) << run.err;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"skin.bin"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Errors.h"
+#include "support/Printing.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ const IntCase Decimal[] = {
     {"21474836480", std::nullopt},     // 2^31 x 10 wraps to 0 in 32 bits
     {"99999999999999999999", std::nullopt},
 };
-INSTANTIATE_TEST_SUITE_P(Decimal, IntegerTextTable, testing::ValuesIn(Decimal));
+INSTANTIATE_TEST_SUITE_P(Decimal, IntegerTextTable, testing::ValuesIn(Decimal), rows::ByIndex());
 
 const IntCase Hex[] = {
     {"$0EEE", 0x0EEE},
@@ -90,7 +91,7 @@ const IntCase Hex[] = {
     {"0xx5", std::nullopt},
     {"00x5", std::nullopt},           // the prefix is "0x", not any run of zeros
 };
-INSTANTIATE_TEST_SUITE_P(Hex, IntegerTextTable, testing::ValuesIn(Hex));
+INSTANTIATE_TEST_SUITE_P(Hex, IntegerTextTable, testing::ValuesIn(Hex), rows::ByIndex());
 
 const IntCase Form[] = {
     {"", std::nullopt},
@@ -115,7 +116,7 @@ const IntCase Form[] = {
     {"\xEF\xBC\x91", std::nullopt},   // a full-width digit in UTF-8
     {"\xD9\xA1", std::nullopt},       // an Arabic-Indic digit
 };
-INSTANTIATE_TEST_SUITE_P(Form, IntegerTextTable, testing::ValuesIn(Form));
+INSTANTIATE_TEST_SUITE_P(Form, IntegerTextTable, testing::ValuesIn(Form), rows::ByIndex());
 
 TEST(IntegerText, HugeTextsNeitherOverflowNorTakeLong) {
     std::int32_t value = 7;

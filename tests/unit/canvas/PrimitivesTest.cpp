@@ -4,40 +4,24 @@
 
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "GuardedSurface.h"
+#include "support/Printing.h"
+
 namespace {
 
+using rows::PrintTo;
+
 constexpr int W = 20, H = 10;
-constexpr std::uint8_t Untouched = 0xAB;
-constexpr std::size_t Guard = 256;  // bytes around the pixels that must stay untouched
+constexpr std::uint8_t Untouched = GuardedSurface::Untouched;
 
-// A 20 x 10 surface in a buffer with guard bytes on both sides, its rows
-// top-down (positive stride) or bottom-up (negative stride).
-class Surface {
-public:
-    explicit Surface(bool bottomUp) : bytes_(Guard + W * H * 4 + Guard, Untouched) {
-        std::uint8_t* pixels = bytes_.data() + Guard;
-        c_.ScreenW = W;
-        c_.ScreenH = H;
-        c_.ClientW = W;
-        c_.ClientH = H;
-        c_.CanvasStride = bottomUp ? -4 * W : 4 * W;
-        c_.CanvasBits = bottomUp ? pixels + (H - 1) * 4 * W : pixels;
-    }
-    const CanvasSurface& canvas() const { return c_; }
-    const std::uint8_t* pixel(int x, int y) const { return c_.CanvasBits + y * c_.CanvasStride + 4 * x; }
-    bool guardsIntact() const {
-        for (std::size_t i = 0; i < Guard; ++i)
-            if (bytes_[i] != Untouched || bytes_[bytes_.size() - 1 - i] != Untouched) return false;
-        return true;
-    }
-
-private:
-    std::vector<std::uint8_t> bytes_;
-    CanvasSurface c_;
+// A 20 x 10 surface.
+struct Surface : GuardedSurface {
+    explicit Surface(bool bottomUp) : GuardedSurface(W, H, bottomUp) {}
 };
 
 struct Rect {
@@ -53,8 +37,6 @@ struct ClipCase {
     std::function<void(const CanvasSurface&)> draw;
     std::vector<Rect> painted;  // everything else must stay untouched
 };
-
-void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 
 CanvasSurface WithClient(CanvasSurface c, int w, int h) {
     c.ClientW = w;
@@ -157,10 +139,7 @@ TEST_P(PrimitiveClipping, WritesExactlyTheExpectedPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvas, PrimitiveClipping, testing::Combine(testing::ValuesIn(Cases), testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_BottomUp" : "_TopDown");
-                         });
+                         NameAndOrientation());
 
 TEST(DrawInvalid, StripesStartDarkOnTheCellsTopRow) {
     for (bool bottomUp : {false, true}) {
@@ -209,15 +188,42 @@ TEST(Primitives, EveryColourIsWrittenBlueGreenRedOpaque) {
     }
 }
 
-TEST(Primitives, EmptyCanvasIsNeverWritten) {
-    CanvasSurface empty;  // no pixels at all
-    empty.ClientW = 953;
-    empty.ClientH = 657;
-    ClearCanvas(empty, 1, 2, 3);
-    FillRect(empty, 1, 2, 3, 0, 0, 10, 10);
-    DrawFrames(empty, 1, 2, 3, 0, 0, 10, 10, 3);
-    DrawInvalid(empty, 0, 0, 16, 16);
-    SUCCEED();
+// Every primitive once, over the window's client area and beyond.
+void DrawEverything(const CanvasSurface& c) {
+    const CellPaint paints[2] = {{PixelOf(1, 2, 3), PixelOf(1, 2, 3)}, {PixelOf(64, 64, 64), PixelOf(128, 128, 128)}};
+    ClearCanvas(c, 1, 2, 3);
+    DrawHLine(c, 1, 2, 3, 0, 0, 10);
+    DrawVLine(c, 1, 2, 3, 0, 0, 10);
+    FillRect(c, 1, 2, 3, 0, 0, 10, 10);
+    DrawFrame(c, 1, 2, 3, 0, 0, 10, 10);
+    DrawFrames(c, 1, 2, 3, 0, 0, 10, 10, 3);
+    DrawInvalid(c, 0, 0, 16, 16);
+    DrawCellRow(c, 0, 0, 16, 16, paints, 2);
+}
+
+// A screen of no pixels under a client area of the window's size: the
+// client area never stands in for the screen's size.
+TEST(Primitives, CanvasWithoutPixelsIsNeverWritten) {
+    for (bool bottomUp : {false, true}) {
+        GuardedSurface none(0, 0, bottomUp);
+        DrawEverything(WithClient(none.canvas(), 953, 657));
+        EXPECT_TRUE(none.guardsIntact()) << (bottomUp ? "bottom-up" : "top-down");
+    }
+}
+
+// A screen whose pixel memory could not be had: the size is known, the
+// memory is not, and nothing may be written through the missing pointer.
+TEST(Primitives, CanvasWithoutMemoryIsSkipped) {
+    CanvasSurface missing;
+    missing.ScreenW = missing.ClientW = 953;
+    missing.ScreenH = missing.ClientH = 657;
+    missing.CanvasStride = 4 * 953;
+    EXPECT_EXIT(
+        {
+            DrawEverything(missing);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

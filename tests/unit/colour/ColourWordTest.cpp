@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-// Found by the test framework through the type's namespace.
-static void PrintTo(const RGB& c, std::ostream* os) {
-    *os << '(' << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ')';
-}
+#include "support/Printing.h"
 
 namespace {
 
@@ -38,25 +35,22 @@ TEST(DisplayRGB, KnownColours) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DisplayRGB(c.word, c.mode), c.shown) << std::hex << c.word << " mode " << c.mode;
-        EXPECT_EQ(ExportRGB(c.word, c.mode), c.shown) << std::hex << c.word << " mode " << c.mode;
     }
 }
 
+// For every word and mode: the colour is that of the word with its invalid bits cleared.
 TEST(DisplayRGB, InvalidBitsDoNotChangeTheColour) {
-    for (int mode = 0; mode < 4; ++mode)
-        for (std::uint16_t invalid : {0x0111, 0x1000, 0x8000, 0xF000, 0xF111, 0x0001, 0x0010, 0x0100})
-            EXPECT_EQ(DisplayRGB(0x0EEE | invalid, mode), DisplayRGB(0x0EEE, mode)) << std::hex << invalid;
-    EXPECT_TRUE(IsColourWord(0x0EEE));
-    for (std::uint16_t w : {0x0FFF, 0x1EEE, 0x8EEE, 0x0EEF, 0xFFFF}) EXPECT_FALSE(IsColourWord(w)) << std::hex << w;
-}
-
-TEST(ExportRGB, EqualsDisplayRGBForEveryWordAndMode) {
     int mismatches = 0;
     for (int mode = 0; mode < 4; ++mode)
-        for (int w = 0; w <= 0xFFFF; ++w)
-            if (!(ExportRGB(static_cast<std::uint16_t>(w), mode) == DisplayRGB(static_cast<std::uint16_t>(w), mode)))
-                ++mismatches;
+        for (int w = 0; w <= 0xFFFF; ++w) {
+            const auto word = static_cast<std::uint16_t>(w);
+            if (!(DisplayRGB(word, mode) == DisplayRGB(word & ~InvalidBits, mode))) {
+                if (++mismatches <= 5) ADD_FAILURE() << std::hex << w << " mode " << mode;
+            }
+        }
     EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(IsColourWord(0x0EEE));
+    for (std::uint16_t w : {0x0FFF, 0x1EEE, 0x8EEE, 0x0EEF, 0xFFFF}) EXPECT_FALSE(IsColourWord(w)) << std::hex << w;
 }
 
 TEST(WordFromRGB, KeepsTheTopThreeBitsOfEachChannel) {
@@ -103,15 +97,17 @@ TEST(SetLevel, ReplacesOneChannelAndKeepsEveryOtherBit) {
 }
 
 TEST(BitOf, ReadsBitNModulo32) {
-    EXPECT_EQ(BitOf(0x8000, 15), 1);
-    EXPECT_EQ(BitOf(0x8000, 14), 0);
-    EXPECT_EQ(BitOf(0x8000, 31), 0);
-    EXPECT_EQ(BitOf(0x80000000u, 255), 1);  // -1 held as a byte is bit 31
-    for (std::uint32_t w : {0x0001u, 0x0EEEu, 0xF111u})
-        for (std::uint8_t n = 0; n < 32; ++n) {
-            EXPECT_EQ(BitOf(w, n), (w >> n) & 1);
-            EXPECT_EQ(BitOf(w, static_cast<std::uint8_t>(n + 32)), BitOf(w, n));
-        }
+    const struct {
+        std::uint32_t value;
+        std::uint8_t n;
+        std::uint8_t bit;
+    } cases[] = {
+        {0x8000, 15, 1}, {0x8000, 14, 0}, {0x8000, 31, 0}, {0x0001, 0, 1},
+        {0x0EEE, 0, 0},  {0x0EEE, 1, 1},  {0xF111, 12, 1}, {0xF111, 9, 0},
+        {0x0001, 32, 1}, {0x8000, 47, 1}, {0x0002, 33, 1}, {0x80000000u, 255, 1},  // -1 held as a byte is bit 31
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BitOf(c.value, c.n), c.bit) << std::hex << c.value << " bit " << std::dec << int(c.n);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(NearestColourWord, EveryColourWordComesBackUnderItsOwnMode) {
         for (unsigned w = 0; w < 0x10000; ++w) {
             const auto word = static_cast<std::uint16_t>(w);
             if (!IsColourWord(word)) continue;
-            const NearestColour back = NearestColourWord(ExportRGB(word, mode), mode);
+            const NearestColour back = NearestColourWord(DisplayRGB(word, mode), mode);
             ASSERT_EQ(back.word, word) << std::hex << w << " mode " << mode;
             ASSERT_EQ(back.largestMove, 0);
         }

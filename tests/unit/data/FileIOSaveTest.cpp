@@ -15,7 +15,7 @@ namespace {
 
 int gCalls = 0;
 
-TEST_F(FileIOTest, SaveFailuresGiveTheTabledTexts) {
+TEST_F(FileIOTest, SaveFailuresGiveTheirErrorTexts) {
     Put("data.bin", "old");
     std::filesystem::create_directory(Path("folder"));
     std::filesystem::create_symlink("loop", Path("loop"));

@@ -79,7 +79,7 @@ TEST_F(FileIOTest, SavedBytesLoadBackExactly) {
     EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
 }
 
-TEST_F(FileIOTest, LoadFailuresGiveTheTabledTexts) {
+TEST_F(FileIOTest, LoadFailuresGiveTheirErrorTexts) {
     Put("data.bin", "abcd");
     std::filesystem::create_directory(Path("folder"));
     std::filesystem::create_symlink("loop", Path("loop"));
@@ -96,7 +96,7 @@ TEST_F(FileIOTest, LoadFailuresGiveTheTabledTexts) {
 }
 
 // The system calls misbehave one way each; every failure must close the file.
-TEST_F(FileIOTest, InjectedLoadFailuresGiveTheTabledTexts) {
+TEST_F(FileIOTest, InjectedLoadFailuresGiveTheirErrorTexts) {
     struct Case {
         const char* what;
         FileIOHooks hooks;

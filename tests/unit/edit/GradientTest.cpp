@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "support/Printing.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ const GradientCase Gradients[] = {
      {0x0000, 0x0000, 0x0000, 0x0002, 0x0002, 0x0002, 0x0002, 0x0004, 0x0004, 0x0004, 0x0004, 0x0006, 0x0006,
       0x0006, 0x0006, 0x0008, 0x0008}},
 };
-INSTANTIATE_TEST_SUITE_P(Gradient, GradientTable, testing::ValuesIn(Gradients));
+INSTANTIATE_TEST_SUITE_P(Gradient, GradientTable, testing::ValuesIn(Gradients), rows::ByIndex());
 
 TEST(GradeWords, ShortRunsAreLeftAsTheyAre) {
     for (const Words& before : {Words{}, Words{0x0001}, Words{0x0000, 0x0EEE}}) {

@@ -104,32 +104,21 @@ TEST_F(Fuzz, IntegerTextOnRandomBytes) {
     }
 }
 
-// The fields with the delimiters between them give the text back; no field
-// holds the delimiter; a field from the end is a field of the text too.
-TEST_F(Fuzz, GetFieldSplitsWithoutLoss) {
-    static const std::string delimiters[] = {",", ";", "dc.w", "aa", "a", ",,", std::string(1, '\0')};
+// Only the text between the first "dc.w" and the next one counts: whatever
+// lies before the first or from the second on changes no word.
+TEST_F(Fuzz, OnlyTheTextBetweenTheFirstTwoMarkersCounts) {
+    const auto withoutMarkers = [](std::string text) {
+        for (std::size_t at; (at = text.find("dc.w")) != std::string::npos;) text.erase(at, 4);
+        return text;
+    };
     for (int round = 0; round < Rounds(20'000); ++round) {
-        const std::string& delimiter = delimiters[Below(std::size(delimiters))];
-        std::string text = Below(2) ? ListingLike(60) : RandomBytes(60);
-        for (std::size_t i = Below(4); i > 0; --i) text.insert(Below(text.size() + 1), delimiter);
-        std::string joined;
-        std::int32_t n = 0;
-        std::size_t start = 0;
-        for (;; ++n) {
-            const std::string field = GetField(text, delimiter, n);
-            ASSERT_EQ(field.find(delimiter), std::string::npos);
-            joined += field;
-            const std::size_t at = text.find(delimiter, start + field.size());
-            if (at == std::string::npos) break;
-            joined += delimiter;
-            start = at + delimiter.size();
-        }
-        ASSERT_EQ(joined, text);
-        ASSERT_EQ(GetField(text, delimiter, n + 1), "");
-        const std::string last = GetField(text, delimiter, -1);
-        ASSERT_EQ(last.find(delimiter), std::string::npos);
-        ASSERT_EQ(text.substr(text.size() - last.size()), last);
-        ASSERT_EQ(GetField(text, delimiter, -static_cast<std::int32_t>(text.size()) - 2), "");
+        const std::string before = withoutMarkers(Below(2) ? ListingLike(40) : RandomBytes(40));
+        const std::string list = withoutMarkers(Below(4) ? ListingLike(120) : RandomBytes(120));
+        const std::string after = Below(2) ? ListingLike(60) : RandomBytes(60);
+        const std::vector<std::uint16_t> words = ReadListing({"dc.w" + list}, 64);
+        ASSERT_EQ(ReadListing({before + "dc.w" + list}, 64), words) << before << "dc.w" << list;
+        ASSERT_EQ(ReadListing({before + "dc.w" + list + "dc.w" + after}, 64), words)
+            << before << "dc.w" << list << "dc.w" << after;
     }
 }
 
@@ -157,9 +146,6 @@ TEST_F(Fuzz, HugeLinesAndAMillionFields) {
     ASSERT_EQ(words.size(), 1'000'000u);
     EXPECT_EQ(std::count(words.begin(), words.end(), 1), 1'000'000);
     EXPECT_EQ(ReadListing({million}, 64).size(), 64u);
-    EXPECT_EQ(GetField(million, ",", 999'999), "1");
-    EXPECT_EQ(GetField(million, ",", -1'000'000), "dc.w 1");
-    EXPECT_EQ(GetField(million, ",", 1'000'000), "");
 
     // One field of a mebibyte of digits, blanks, tabs and NULs.
     std::string digits = "dc.w $" + std::string(1 << 20, '0') + "E\t E";
@@ -169,8 +155,6 @@ TEST_F(Fuzz, HugeLinesAndAMillionFields) {
     std::string manyMarkers;
     for (int i = 0; i < 250'000; ++i) manyMarkers += "dc.w";
     EXPECT_TRUE(ReadListing({manyMarkers}, 64).empty());
-    EXPECT_EQ(GetField(manyMarkers, "dc.w", -1), "");
-    EXPECT_EQ(GetField(std::string(1 << 20, 'a'), "aa", -1), "");
 }
 
 }  // namespace

@@ -5,40 +5,12 @@
 #include <climits>
 #include <random>
 
+#include "support/Printing.h"
 #include "views/ListingWriter.h"
 
 namespace {
 
 using Words = std::vector<std::uint16_t>;
-
-TEST(GetField, FromTheStartAndFromTheEnd) {
-    const struct {
-        const char* text;
-        const char* delimiter;
-        std::int32_t n;
-        const char* field;
-    } cases[] = {
-        {"a,b,c", ",", 0, "a"},   {"a,b,c", ",", 1, "b"},   {"a,b,c", ",", 2, "c"},   {"a,b,c", ",", 3, ""},
-        {"a,b,c", ",", -1, "c"},  {"a,b,c", ",", -2, "b"},  {"a,b,c", ",", -3, "a"},  {"a,b,c", ",", -4, ""},
-        {"abc", ",", 0, "abc"},   {"abc", ",", -1, "abc"},  {"abc", ",", 1, ""},      {"abc", ",", -2, ""},
-        {"", ",", 0, ""},         {"", ",", -1, ""},        {",", ",", 0, ""},        {",", ",", 1, ""},
-        {"a,,b", ",", 1, ""},     {"a,,b", ",", 2, "b"},    {"a,", ",", 1, ""},
-        {"abc", ",", INT_MAX, ""}, {"abc", ",", INT_MIN, ""},
-        // Multi-character and case-sensitive delimiters.
-        {"pal: dc.w $1,$2", "dc.w", 1, " $1,$2"},  {"pal: dc.w $1,$2", "dc.w", 0, "pal: "},
-        {"dc.w $1 dc.w $2", "dc.w", 1, " $1 "},    {"dc.w $1 dc.w $2", "dc.w", 2, " $2"},
-        {"dc.w $1 dc.w $2", "dc.w", -1, " $2"},    {"DC.W $1", "dc.w", 1, ""},
-        {"dc.wdc.w", "dc.w", 1, ""},              {"x dc.w", "dc.w", 1, ""},
-        {"$1 ; c ; d", ";", 0, "$1 "},
-        // Overlapping delimiters pair from the left forward, from the right backward.
-        {"aaa", "aa", 0, ""},     {"aaa", "aa", 1, "a"},    {"aaa", "aa", -1, ""},    {"aaa", "aa", -2, "a"},
-        {"xaaay", "aa", 1, "ay"}, {"xaaay", "aa", -2, "xa"},
-        {"abc", "", 0, "abc"},    {"abc", "", -1, "abc"},   {"abc", "", 1, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(GetField(c.text, c.delimiter, c.n), c.field)
-            << '"' << c.text << "\" split at \"" << c.delimiter << "\" field " << c.n;
-}
 
 struct ListingCase {
     std::vector<std::string> lines;
@@ -59,6 +31,9 @@ const ListingCase Listings[] = {
     {{"pal1:  dc.w $0E00, $00E0 ; red, green"}, {0x0E00, 0x00E0}},
     {{"; dc.w $0123"}, {0x0123}},
     {{"dc.w $0001 dc.w $0002"}, {0x0001}},
+    {{"dc.wdc.w $0002"}, {}},               // the second marker ends the text at once
+    {{"dc.w $0002 DC.W $0004"}, {0x0000}},  // only the exact marker ends it
+    {{"x dc.w"}, {}},
     {{"DC.W $0EEE"}, {}},
     {{"dc.l $0EEE"}, {}},
     {{"dc.w $0EEE,,$0E00"}, {0x0EEE}},
@@ -75,13 +50,14 @@ const ListingCase Listings[] = {
     {{"dc.w 65536,70000,-32769"}, {0x0000, 0x1170, 0x7FFF}},
     {{"dc.w $123456789,junk,$"}, {0x0000, 0x0000, 0x0000}},
     {{"dc.w ;$0EEE"}, {}},
+    {{"dc.w $0002 ; one ; two"}, {0x0002}},
     {{"dc.w"}, {}},
     {{""}, {}},
     {{"dc.w $0002,$0004", "dc.w $0006"}, {0x0002, 0x0004, 0x0006}},
     {{"dc.w $0002", "no words here", "", "dc.w $0004,,$0008", "dc.w $0006"}, {0x0002, 0x0004, 0x0006}},
     {{"dc.w $0002\r", "dc.w $0004"}, {0x0000, 0x0004}},  // a stray CR is not a blank
 };
-INSTANTIATE_TEST_SUITE_P(Listing, ReadListingTable, testing::ValuesIn(Listings));
+INSTANTIATE_TEST_SUITE_P(Listing, ReadListingTable, testing::ValuesIn(Listings), rows::ByIndex());
 
 TEST(ReadListing, StopsAtTheLimit) {
     const std::vector<std::string> twenty = {"dc.w 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16", "dc.w 17,18,19,20"};

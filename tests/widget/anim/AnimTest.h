@@ -2,15 +2,10 @@
 // The preview area at (256, 472), 150 x 40: swatches 25 pixels wide, one
 // frame of w palette entries per tick.
 #include <QTest>
-#include <ostream>
 
 #include "FormFixture.h"
+#include "Printers.h"
 #include "UserSteps.h"
-
-// Colours read as (r, g, b) in failure messages.
-static inline void PrintTo(const RGB& c, std::ostream* os) {
-    *os << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
-}
 
 inline constexpr int kAreaLeft = 256, kAreaTop = 472, kAreaWidth = 150, kAreaHeight = 40;
 inline constexpr RGB kBackground{240, 240, 240};

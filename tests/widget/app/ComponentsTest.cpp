@@ -1,4 +1,4 @@
-// The window's fixed description: every placed component where it belongs,
+// The window's fixed layout: every placed component where it belongs,
 // which one lies above which, the keyboard order, texts and initial states.
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -48,8 +48,8 @@ protected:
     }
 };
 
-// Labels are sized to their text: their designed widths are those of the
-// original font, so the width is the text's in the font standing in for it.
+// Labels are sized to their text: the widths in the table below fit the text
+// in "MS Sans Serif", so a label's width is its text's in the font standing in for it.
 QRect SizedToText(const QLabel* label, QRect designed) {
     designed.setWidth(label->fontMetrics().horizontalAdvance(label->text()));
     return designed;

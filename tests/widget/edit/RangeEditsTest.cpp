@@ -1,6 +1,7 @@
 // "Gradient", "Swap" and "Reverse" over a range chosen by dragging over the
 // swatches.
 #include "EditFixture.h"
+#include "support/Printing.h"
 
 namespace {
 
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         GradientRow{{0x0EEE, 0, 0, 0, 0x0000}, {0x0EEE, 0x0AAA, 0x0666, 0x0444, 0x0000}},
         GradientRow{{0x0000, 0xF111, 0x0EEE}, {0x0000, 0xF777, 0x0EEE}},
         // The ends' own invalid bits play no part and stay.
-        GradientRow{{0xF111, 0x0000, 0xFFFF}, {0xF111, 0x0666, 0xFFFF}}));
+        GradientRow{{0xF111, 0x0000, 0xFFFF}, {0xF111, 0x0666, 0xFFFF}}),
+    rows::ByIndex());
 
 TEST_F(EditTest, GradientShowsOnSwatchesBrowserAndListing) {
     OpenPalette({0x0000, 0x0000, 0x0000, 0x0EEE}, 4);
@@ -91,6 +93,7 @@ TEST_P(ReverseTest, ReversesTheSelectedRangeOnly) {
 INSTANTIATE_TEST_SUITE_P(OddAndEvenCounts, ReverseTest,
                          ::testing::Values(ReverseRow{1, 5, {0x0002, 0x000C, 0x000A, 0x0008, 0xF111, 0x0004, 0x000E}},
                                            ReverseRow{2, 5, {0x0002, 0x0004, 0x000C, 0x000A, 0x0008, 0xF111, 0x000E}},
-                                           ReverseRow{0, 6, {0x000E, 0x000C, 0x000A, 0x0008, 0xF111, 0x0004, 0x0002}}));
+                                           ReverseRow{0, 6, {0x000E, 0x000C, 0x000A, 0x0008, 0xF111, 0x0004, 0x0002}}),
+                         rows::ByIndex());
 
 }  // namespace

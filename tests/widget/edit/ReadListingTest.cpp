@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include "EditFixture.h"
+#include "support/Printing.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ TEST_P(NoWordsTest, ListingWithoutWordsKeepsSixtyFourZeroWords) {
     EXPECT_EQ(SwatchPixel(63), (RGB{0, 0, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Listings, NoWordsTest, ::testing::Values("", "DC.W $0EEE", "; dc.l $0123\n\n", "dc.w"));
+INSTANTIATE_TEST_SUITE_P(Listings, NoWordsTest, ::testing::Values("", "DC.W $0EEE", "; dc.l $0123\n\n", "dc.w"),
+                         rows::ByIndex());
 
 // The second press reads into the buffer the first one made: no growth.
 TEST_F(EditTest, SecondReadWithNothingLoadedWritesIntoTheNewBuffer) {
@@ -91,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingLine{"dc.w $0E EE", {0x0EEE, 0x0AAA, 0x0AAA, 0x0AAA}},
                       ListingLine{"dc.w 0EEE,-1,$12345", {0x0000, 0xFFFF, 0x2345, 0x0AAA}},
                       ListingLine{"\tdc.w\t0x0E0,\t123\t;", {0x00E0, 0x007B, 0x0AAA, 0x0AAA}},
-                      ListingLine{"dc.w $0EEE,\xC3\xBC,$0002", {0x0EEE, 0x0000, 0x0002, 0x0AAA}}));
+                      ListingLine{"dc.w $0EEE,\xC3\xBC,$0002", {0x0EEE, 0x0000, 0x0002, 0x0AAA}}),
+    rows::ByIndex());
 
 TEST_F(EditTest, TwoLinesFillEntriesOneAfterTheOther) {
     OpenPalette({0x0AAA, 0x0AAA, 0x0AAA, 0x0AAA}, 4);

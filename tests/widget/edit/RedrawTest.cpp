@@ -4,8 +4,11 @@
 #include <functional>
 
 #include "EditFixture.h"
+#include "Printers.h"
 
 namespace {
+
+using rows::PrintTo;
 
 class RedrawTest;
 
@@ -15,8 +18,6 @@ struct Edit {
     std::function<void(RedrawTest&)> act;
     std::uint16_t entry1;  // entry 1's word afterwards
 };
-
-void PrintTo(const Edit& e, std::ostream* os) { *os << e.name; }
 
 class RedrawTest : public EditTest, public ::testing::WithParamInterface<Edit> {
 public:
@@ -73,7 +74,6 @@ TEST_P(RedrawTest, PanelThenBrowserShowTheNewColour) {
     EXPECT_EQ(atListing.back().second, old) << "the browser was drawn before the panel";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryEditButCopy, RedrawTest, ::testing::ValuesIn(Edits),
-                         [](const ::testing::TestParamInfo<Edit>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryEditButCopy, RedrawTest, ::testing::ValuesIn(Edits), rows::ByName());
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "EditFixture.h"
+#include "support/Printing.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(CellEdges, LevelPickerTest,
                                            LevelPress{30, 29, 0xF7B3},   // red 1, first pixel of the next
                                            LevelPress{29, 30, 0xF715},   // green 0
                                            LevelPress{210, 60, 0xFFB5},  // blue 7
-                                           LevelPress{0, 60, 0xF1B5}));  // blue 0
+                                           LevelPress{0, 60, 0xF1B5}),   // blue 0
+                         rows::ByIndex());
 
 TEST_F(EditTest, LevelPickerAnswersEveryButtonAndMovesTheMarker) {
     OpenPalette({0x0000}, 1);
@@ -110,7 +112,8 @@ TEST_P(BitToggleTest, PressTogglesTheBitOfItsCell) {
 
 INSTANTIATE_TEST_SUITE_P(CellEdges, BitToggleTest,
                          ::testing::Values(BitPress{0, 15}, BitPress{10, 15}, BitPress{11, 14}, BitPress{165, 0},
-                                           BitPress{175, 0}, BitPress{176, -1}, BitPress{184, -1}));
+                                           BitPress{175, 0}, BitPress{176, -1}, BitPress{184, -1}),
+                         rows::ByIndex());
 
 TEST_F(EditTest, BitZeroSetMakesTheBrowserStripeTheWord) {
     OpenPalette({0x0000, 0x0000}, 2);

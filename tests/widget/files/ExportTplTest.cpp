@@ -104,11 +104,7 @@ TEST_F(TplTest, LaterExportsKeepTheEntriesOfEarlierOnesUntilARestart) {
     for (int i = 64; i < kEntries; ++i) EXPECT_EQ(Entry(tpl16, i), RGB{}) << i;
 
     // A restart begins with an empty record.
-    form.reset();
-    ResetEditorState();
-    form = std::make_unique<TForm1>();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_NO_FATAL_FAILURE(Restart());
     LoadThroughButton(rom);
     ChoosePalette(*form, "$80", Length16);
     const auto fresh = ExportTpl("fresh.tpl");

@@ -4,17 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <ostream>
 #include <unistd.h>
 
 #include "FormFixture.h"
+#include "Printers.h"
 #include "UserSteps.h"
 #include "data/FileIO.h"
-
-// Colours read as (r, g, b) in failure messages.
-static inline void PrintTo(const RGB& c, std::ostream* os) {
-    *os << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
-}
 
 // Bytes that differ from their neighbours, so that a swapped pair or a
 // shifted block shows.

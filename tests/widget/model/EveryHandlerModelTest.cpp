@@ -303,6 +303,12 @@ protected:
         return Touch::Nothing;
     }
 
+    Touch RestartProgram() {
+        Note("restart");
+        Restart();
+        return Touch::Anything;
+    }
+
     Touch Tick() {
         const int n = Int(1, 4);
         Note(std::to_string(n) + " ticks of the preview");
@@ -350,7 +356,7 @@ protected:
             {5, [&] { return Write(); }},
             {3, [&] { return Play(); }},
             {4, [&] { return Tick(); }},
-            {1, [&] { Restart(); return Touch::Anything; }},
+            {1, [&] { return RestartProgram(); }},
         };
         int total = 0;
         for (const auto& s : steps) total += s.first;

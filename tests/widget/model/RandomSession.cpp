@@ -1,7 +1,7 @@
 #include "RandomSession.h"
 
 #include <QFrame>
-#include <QTest>
+#include <QStringList>
 #include <cstdlib>
 #include <sstream>
 #include <typeinfo>
@@ -122,26 +122,43 @@ QString RandomSession::RandomNumberText() {
 }
 
 QString RandomSession::RandomListing() {
-    switch (Int(0, 4)) {
-    case 0: {  // well formed, with blanks and comments here and there
-        QString text;
+    QString text;
+    switch (Int(0, 8)) {
+    case 0:  // well formed, with blanks and comments here and there
         for (int line = Int(1, 5); line > 0; --line) {
             text += Chance(20) ? "  dc.w\t" : "dc.w ";
             for (int k = Int(1, 20); k > 0; --k)
                 text += QString("$%1%2").arg(Int(0, 0xFFFF), 4, 16, QChar(u'0')).arg(k > 1 ? "," : "");
             text += Chance(20) ? " ; comment\n" : "\n";
         }
-        return text;
+        break;
+    case 1:  // printable and control characters, some "dc.w" in between
+        for (int n = Int(0, 400); n > 0; --n) text += Chance(3) ? QString("dc.w") : QString(QChar(Int(1, 127)));
+        break;
+    case 2:  // one huge line
+        text = "dc.w " + QString("$0EEE,").repeated(Int(1000, 20000));
+        break;
+    case 3:  // a great many fields, numbers and not
+        text = "dc.w ";
+        for (int n = Int(100, 5000); n > 0; --n)
+            text += QStringList{"1", "-1", "$", "x1F", "0x", "+7"}[Int(0, 5)] + ",";
+        break;
+    case 4:  // any UTF-16 code units, surrogates and line separators included
+        text = Chance(50) ? "dc.w " : "";
+        for (int n = Int(0, 300); n > 0; --n) text += QChar(char16_t(Int(1, 0xFFFF)));
+        break;
+    case 5:  // fields as a user might type numbers
+        text = "dc.w " + RandomNumberText() + "," + RandomNumberText() + "\ndc.w " + RandomText(20);
+        break;
+    case 6:  // printable and control characters, and now and then one past ASCII
+        text = RandomText(200).replace(QChar(u'\r'), QChar(u'\n'));
+        break;
+    case 7: break;
+    default:  // the panel's own listing, a little edited
+        text = form->memoASM->toPlainText();
+        for (int n = Int(0, 4); n > 0 && !text.isEmpty(); --n) text[Int(0, int(text.size()) - 1)] = QChar(Int(32, 126));
     }
-    case 1: return RandomText(200).replace(QChar(u'\r'), QChar(u'\n'));
-    case 2: return "dc.w " + RandomNumberText() + "," + RandomNumberText() + "\ndc.w " + RandomText(20);
-    case 3: return {};
-    default: {  // the panel's own listing, a little edited
-        QString text = form->memoASM->toPlainText();
-        for (int n = Int(0, 3); n > 0 && !text.isEmpty(); --n) text[Int(0, int(text.size()) - 1)] = QChar(Int(32, 126));
-        return text;
-    }
-    }
+    return text;
 }
 
 namespace {
@@ -196,13 +213,4 @@ void RandomSession::SaveAndLoadBack(const std::string& name) {
     EXPECT_TRUE(BufferBytes() == before) << "a save and a load did not give back the same bytes";
     EXPECT_EQ(State.FileName, path);
     EXPECT_EQ(State.PalLength, 0);
-}
-
-void RandomSession::Restart() {
-    Note("restart");
-    form.reset();
-    ResetEditorState();
-    form = std::make_unique<TForm1>();
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Seeded random sessions through the window: the seed and the sizes from the
-// environment, the last steps kept for the failure message, the invariants
-// of the editor state, random texts and mouse points, the error boxes each
-// step may show, and the check that a save and a load give the bytes back.
+// Seeded random sessions through the window, shared by the model and fuzz
+// tests: the seed and the sizes from the environment, the last steps kept for
+// the failure message, the invariants of the editor state, random texts,
+// listings and mouse points, the error boxes each step may show, and the
+// check that a save and a load give the bytes back.
 #include <QPoint>
 #include <QString>
 #include <cstdint>
@@ -49,7 +50,10 @@ protected:
     QString RandomText(int maxLength);
     // What the number fields are meant for: digits, "$", signs, prefixes, blanks.
     QString RandomNumberText();
-    // An assembler listing: well formed, near it, noise, empty, or the panel's own a little edited.
+    // An assembler listing: well formed; noise with "dc.w" here and there;
+    // one huge line; a great many fields; any UTF-16 code units; number
+    // texts as fields; printable and control characters; empty; or the
+    // panel's own a little edited.
     QString RandomListing();
 
     // A point relative to `area`, mostly inside it; the press there must not
@@ -65,9 +69,6 @@ protected:
     // Saves the buffer through "Save File As..." and loads the file back with
     // "Little Endian" as it is; the buffer must come back byte for byte.
     void SaveAndLoadBack(const std::string& name);
-
-    // A fresh window, as after a restart of the program.
-    void Restart();
 
     std::mt19937 rng{SessionSeed()};
 

@@ -45,8 +45,13 @@ void ScriptedDialogs::ShowError(const QString& title, const QString& message) {
 
 void FormTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
-    ResetEditorState();
     SetDialogs(&dialogs);
+    Restart();
+}
+
+void FormTest::Restart() {
+    form.reset();
+    ResetEditorState();
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

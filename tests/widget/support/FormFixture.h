@@ -38,6 +38,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A fresh window and editor state, as after a restart of the program; the
+    // scripted dialogs and the test's folder stay.
+    void Restart();
+
     // Writes bytes to a file in the test's own folder; returns its path.
     QString WriteFixture(const std::string& name, const std::vector<std::uint8_t>& bytes);
     QString TempPath(const std::string& name) const;

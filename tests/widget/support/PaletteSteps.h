@@ -5,19 +5,13 @@
 #include <QPoint>
 #include <QTest>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "FormFixture.h"
+#include "Printers.h"
 #include "UserSteps.h"
 #include "app/IntegerText.h"
-
-// Colours read as (r, g, b) in failure messages; static so that another
-// test file may print them its own way.
-static inline void PrintTo(const RGB& c, std::ostream* os) {
-    *os << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
-}
 
 // n valid colour words, all different from their neighbours, starting with `first`.
 inline std::vector<std::uint16_t> ValidWords(int n, std::uint16_t first = 0x0E2C) {

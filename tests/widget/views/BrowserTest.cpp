@@ -7,10 +7,6 @@
 #include "UserSteps.h"
 #include "app/IntegerText.h"
 
-static void PrintTo(const RGB& c, std::ostream* os) {
-    *os << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
-}
-
 namespace {
 
 constexpr RGB Background{240, 240, 240};

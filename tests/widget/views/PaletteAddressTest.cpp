@@ -9,6 +9,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 class PaletteAddressTest : public PaletteTest {
 protected:
     // No palette: nothing drawn, no listing, the bits reset and off.
@@ -92,8 +94,7 @@ TEST_P(PaletteLengthTest, TakesTheChosenLengthCutAtTheEnd) {
     EXPECT_EQ(State.SelLast, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, PaletteLengthTest, testing::ValuesIn(LengthCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, PaletteLengthTest, testing::ValuesIn(LengthCases), rows::ByName());
 
 // The list only shows or hides the length field; the next click applies it.
 TEST_F(PaletteAddressTest, LengthListShowsFieldButKeepsThePalette) {

@@ -7,6 +7,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 // The colour of each bit display character, left to right (bit 15 first).
 QColor BitColour(int i) {
     if (i >= 4 && i <= 6) return QColor(0, 0, 255);
@@ -124,8 +126,7 @@ TEST_P(PalettePanelLengthTest, DrawsSwatchesListingBitsAndPicker) {
     ExpectPicker(0x0E2C);  // red 6, green 1, blue 7
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, PalettePanelLengthTest, testing::ValuesIn(LengthCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lengths, PalettePanelLengthTest, testing::ValuesIn(LengthCases), rows::ByName());
 
 // Line breaks count one character in the listing field, so the second
 // colour of the second line starts at 101 + 5 + 6.

@@ -5,6 +5,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 // One press and release, at positions relative to areaPal.
 struct Gesture {
     Qt::MouseButton button;
@@ -60,8 +62,7 @@ TEST_P(PaletteSelectionTest, PressAndReleaseSetTheRange) {
     EXPECT_EQ(form->memoASM->textCursor().selectedText(), ListedWord(form->GetColour(c.first)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Gestures, PaletteSelectionTest, testing::ValuesIn(SelectionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gestures, PaletteSelectionTest, testing::ValuesIn(SelectionCases), rows::ByName());
 
 // Frames mark the two ends only: black and white on the first, red and
 // yellow on the last, nothing between; a new range leaves no old frame.

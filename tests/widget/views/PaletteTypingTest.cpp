@@ -8,6 +8,8 @@
 
 namespace {
 
+using rows::PrintTo;
+
 // One key, or a run of characters when text is set.
 struct Key {
     QString text;
@@ -42,13 +44,13 @@ const TypingCase AddressCases[] = {
     {"ZeroXPrefixLosesItsX", {Chars("0x1F")}, "$01F", 4},
     {"EightHexDigits", {Chars("$ABCDEF12")}, "$ABCDEF12", 9},
     {"LeadingZerosDoNotCount", {Chars("$000000001")}, "$000000001", 10},
-    {"NineHexDigits", {Chars("$123456789")}, "0", 1},
+    {"NineHexDigitsWithDollar", {Chars("$123456789")}, "0", 1},
     {"NineHexDigitsWithoutDollar", {Chars("ABCDEF123")}, "0", 1},
     {"DecimalTooBig", {Chars("2147483648")}, "0", 1},
     {"CtrlVDoesNotPaste", {Chars("1"), PasteKeys}, "1", 1},
     {"CtrlXDoesNotCut", {Chars("$12"), Press(Qt::Key_A, Qt::ControlModifier), Press(Qt::Key_X, Qt::ControlModifier)}, "$12", 3},
     {"CtrlCDoesNotCopy", {Chars("$12"), Press(Qt::Key_Home, Qt::ShiftModifier), Press(Qt::Key_C, Qt::ControlModifier)}, "$12", 0},
-    {"Backspace", {Chars("$1F"), Press(Qt::Key_Backspace)}, "$1", 2},
+    {"BackspaceOnce", {Chars("$1F"), Press(Qt::Key_Backspace)}, "$1", 2},
     {"BackspaceToEmpty", {Chars("A"), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace)}, "", 0},
     {"ArrowsMoveTheCaret", {Chars("10"), Press(Qt::Key_Left), Press(Qt::Key_Left), Chars("A")}, "$A10", 4},
     {"ArrowBackThenDigit", {Chars("19"), Press(Qt::Key_Left), Chars("5")}, "159", 2},
@@ -63,7 +65,7 @@ const TypingCase LengthCases[] = {
     {"Decimal", {Chars("64")}, "64", 2},
     {"DroppedKeys", {Chars("G-x 5")}, "5", 1},
     {"CtrlVDoesNotPaste", {Chars("1"), PasteKeys}, "1", 1},
-    {"Backspace", {Chars("12"), Press(Qt::Key_Backspace)}, "1", 1},
+    {"BackspaceOnce", {Chars("12"), Press(Qt::Key_Backspace)}, "1", 1},
     {"DeleteDeletes", {Chars("12"), Press(Qt::Key_Home), Press(Qt::Key_Delete)}, "2", 0},
 };
 
@@ -92,9 +94,8 @@ TEST_P(LengthFieldTypingTest, FieldHoldsTidiedText) {
     TypeInto(form->editLength);
 }
 
-auto CaseName = [](const auto& info) { return std::string(info.param.name); };
-INSTANTIATE_TEST_SUITE_P(Keys, AddressFieldTypingTest, testing::ValuesIn(AddressCases), CaseName);
-INSTANTIATE_TEST_SUITE_P(Keys, LengthFieldTypingTest, testing::ValuesIn(LengthCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Keys, AddressFieldTypingTest, testing::ValuesIn(AddressCases), rows::ByName());
+INSTANTIATE_TEST_SUITE_P(Keys, LengthFieldTypingTest, testing::ValuesIn(LengthCases), rows::ByName());
 
 // Pasting bypasses the key filter; the change handler still tidies the text.
 TEST_F(PaletteTest, PastedTextReachesTheChangeHandler) {

@@ -1,29 +1,19 @@
 // Random sessions of loads, palette choices, selections, edits and listings
-// read back, with a fixed seed (CROMLET_SEED picks another). After every step
-// the buffer, the palette and the selection still fit together, and each
-// edit changed exactly the bytes a plain model of it says.
+// read back, with a fixed seed (CROMLET_SEED picks another, CROMLET_MODEL_STEPS
+// the length). After every step the editor state keeps its invariants, and
+// each edit changed exactly the bytes a plain model of it says.
 #include <QTest>
 #include <algorithm>
-#include <cstdlib>
-#include <deque>
 #include <optional>
-#include <random>
-#include <sstream>
 
-#include "EditFixture.h"
+#include "PaletteSteps.h"
+#include "RandomSession.h"
 #include "edit/Gradient.h"
 #include "edit/ListingReader.h"
 
 namespace {
 
-constexpr int Steps = 2000;
-
-using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t Seed() {
-    const char* text = std::getenv("CROMLET_SEED");
-    return text ? std::uint32_t(std::strtoul(text, nullptr, 0)) : 1u;
-}
+using Words = std::vector<std::uint16_t>;
 
 // The state before a step, and the words of its palette as the model edits them.
 struct Model {
@@ -37,19 +27,11 @@ struct Model {
     }
 };
 
-class ModelTest : public EditTest {
+class EditModelTest : public RandomSession {
 protected:
-    std::mt19937 rng{Seed()};
-    std::deque<std::string> log;   // the last steps, shown when one fails
     QColor confirmed = Qt::black;  // what the colour dialog should open on
     int files = 0;
 
-    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-    bool Chance(int percent) { return Int(0, 99) < percent; }
-    void Note(const std::string& step) {
-        log.push_back(step);
-        if (log.size() > 12) log.pop_front();
-    }
     Model Now() const {
         Model m;
         m.data.assign(State.FileData.begin(), State.FileData.end());
@@ -59,18 +41,10 @@ protected:
         m.named = !State.FileName.isEmpty();
         return m;
     }
-    Qt::MouseButton AnyButton() {
-        const int b = Int(0, 9);
-        return b < 7 ? Qt::LeftButton : b < 9 ? Qt::RightButton : Qt::MiddleButton;
-    }
 
-    void Restart() {
+    void RestartProgram() {
         Note("restart");
-        form.reset();
-        ResetEditorState();
-        form = std::make_unique<TForm1>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        Restart();
         confirmed = Qt::black;
     }
 
@@ -166,7 +140,7 @@ protected:
         Note(names[which]);
         if (m.length > 0 && Chance(60)) {
             // A fresh range to act on; a paste mostly lands apart from its copy.
-            const QPoint a = SwatchCentre(Int(0, m.length - 1)), b = SwatchCentre(Int(0, m.length - 1));
+            const QPoint a = InSwatch(Int(0, m.length - 1)), b = InSwatch(Int(0, m.length - 1));
             PressAt(form->areaPal, a.x(), a.y());
             ReleaseAt(form->areaPal, which == 1 ? a.x() : b.x(), which == 1 ? a.y() : b.y());
             m.first = State.SelFirst, m.last = State.SelLast;
@@ -189,38 +163,12 @@ protected:
         }
     }
 
-    QString RandomListing() {
-        QString text;
-        switch (Int(0, 6)) {
-        case 0:  // well formed, with blanks and comments here and there
-            for (int line = Int(1, 5); line > 0; --line) {
-                text += Chance(20) ? "  dc.w\t" : "dc.w ";
-                for (int k = Int(1, 20); k > 0; --k)
-                    text += QString("$%1%2").arg(Int(0, 0xFFFF), 4, 16, QChar(u'0')).arg(k > 1 ? "," : "");
-                text += Chance(20) ? " ; comment\n" : "\n";
-            }
-            break;
-        case 1:  // printable and control characters, some "dc.w" in between
-            for (int n = Int(0, 400); n > 0; --n) text += Chance(3) ? QString("dc.w") : QString(QChar(Int(1, 127)));
-            break;
-        case 2:  // one huge line
-            text = "dc.w " + QString("$0EEE,").repeated(Int(1000, 20000));
-            break;
-        case 3:  // a great many fields, numbers and not
-            text = "dc.w ";
-            for (int n = Int(100, 5000); n > 0; --n) text += QStringList{"1", "-1", "$", "x1F", "0x", "+7"}[Int(0, 5)] + ",";
-            break;
-        case 4:  // any UTF-16 code units, surrogates and line separators included
-            text = Chance(50) ? "dc.w " : "";
-            for (int n = Int(0, 300); n > 0; --n) text += QChar(char16_t(Int(1, 0xFFFF)));
-            break;
-        case 5:
-            break;
-        default:  // the panel's own listing, a little edited
-            text = form->memoASM->toPlainText();
-            for (int n = Int(0, 4); n > 0 && !text.isEmpty(); --n) text[Int(0, int(text.size()) - 1)] = QChar(Int(32, 126));
-        }
-        return text;
+    // Types text into the listing field, replacing what it held.
+    void TypeListing(const QString& text) {
+        form->memoASM->setFocus();
+        form->memoASM->selectAll();
+        QTest::keyClick(form->memoASM, Qt::Key_Delete);
+        form->memoASM->insertPlainText(text);
     }
 
     void ReadBack(Model& m) {
@@ -257,24 +205,10 @@ protected:
                       << State.SelFirst << ".." << State.SelLast;
     }
 
-    ::testing::AssertionResult Consistent() const {
-        const std::int64_t size = std::int64_t(State.FileData.size());
-        if (State.FileWords != size >> 1) return ::testing::AssertionFailure() << "FileWords " << State.FileWords;
-        if (State.PalLength < 0 || State.PalLength > 64) return ::testing::AssertionFailure() << "PalLength " << State.PalLength;
-        if (State.CopyData.size() % 2) return ::testing::AssertionFailure() << "odd copy buffer";
-        if (State.PalLength == 0) return ::testing::AssertionSuccess();
-        if (State.PalAddress < 0 || State.PalAddress + 2 * std::int64_t(State.PalLength) > size)
-            return ::testing::AssertionFailure() << "palette at " << State.PalAddress << " of " << State.PalLength
-                                                 << " words outside " << size << " bytes";
-        if (State.SelFirst < 0 || State.SelFirst > State.SelLast || State.SelLast >= State.PalLength)
-            return ::testing::AssertionFailure() << "selection " << State.SelFirst << ".." << State.SelLast;
-        return ::testing::AssertionSuccess();
-    }
-
     void RunStep() {
         Model m = Now();
         const int pick = Int(0, 99);
-        if (pick < 1) return Restart();
+        if (pick < 1) return RestartProgram();
         if (pick < 6) return LoadRandomFile();
         if (pick < 12) ChoosePalette();
         else if (pick < 32) Select();
@@ -291,20 +225,22 @@ protected:
             emit form->menuBrightness->activated(mode);
         }
         if (pick >= 32) ExpectBytes(m.data);
-        if (pick >= 32 && pick < 97) EXPECT_TRUE(m.copy == Bytes(State.CopyData.begin(), State.CopyData.end()));
+        if (pick >= 32 && pick < 97) {
+            EXPECT_TRUE(m.copy == Bytes(State.CopyData.begin(), State.CopyData.end()));
+        }
     }
 };
 
-TEST_F(ModelTest, RandomSessionsKeepBufferPaletteAndSelectionTogether) {
-    SCOPED_TRACE("CROMLET_SEED=" + std::to_string(Seed()));
-    for (int step = 0; step < Steps && !HasFailure(); ++step) {
+TEST_F(EditModelTest, RandomSessionsKeepBufferPaletteAndSelectionTogether) {
+    const long steps = EnvNumber("CROMLET_MODEL_STEPS", 2000);
+    SCOPED_TRACE("CROMLET_SEED=" + std::to_string(SessionSeed()));
+    for (int step = 0; step < steps; ++step) {
         RunStep();
-        EXPECT_TRUE(Consistent());
-        EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front().second.toStdString();
+        EXPECT_TRUE(Invariants());
+        EXPECT_TRUE(ErrorsAsExpected());
         if (HasFailure()) {
-            std::ostringstream out;
-            for (const std::string& s : log) out << "  " << s << "\n";
-            ADD_FAILURE() << "at step " << step << ", after:\n" << out.str();
+            ADD_FAILURE() << Replay("step", step);
+            break;
         }
     }
 }
