@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "platform/Program.h"
+
 namespace {
 
 QWidget* DialogParent() { return QApplication::activeWindow(); }
@@ -37,6 +39,9 @@ public:
         d.setOption(QFileDialog::DontUseNativeDialog);
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
+        // No command asks before replacing a file; the save itself keeps the
+        // old file whole until the new content is safely on disk.
+        d.setOption(QFileDialog::DontConfirmOverwrite);
         if (!filter.isEmpty()) d.setNameFilter(QtFilter(filter));
         if (!defaultExt.isEmpty()) d.setDefaultSuffix(defaultExt);
         if (!initialPath.isEmpty()) d.selectFile(initialPath);
@@ -64,10 +69,6 @@ DialogSeam* current = nullptr;
 
 DialogSeam& Dialogs() { return current ? *current : realDialogs; }
 void SetDialogs(DialogSeam* seam) { current = seam; }
-
-QString ProgramName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
 
 QString ErrorBoxText(const QString& message) {
     return message.endsWith(u'.') ? message : message + u'.';
