@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "app/Generic.h"
 #include "app/IntegerText.h"
+#include "views/Geometry.h"
 
 void TForm1::btnPlayClick(QObject*) {
     if (btnPlay->text() == u"Play") {
@@ -15,7 +16,7 @@ void TForm1::btnPlayClick(QObject*) {
         timerAnimation.SetInterval(int(std::clamp<std::int64_t>(16 * delay, 0, std::numeric_limits<int>::max())));
         State.AnimFrames = State.PalLength / (menuAnimation->currentIndex() + 1);
         State.AnimFrame = 0;
-        FillRect(240, 240, 240, areaAnimation->x(), areaAnimation->y(), areaAnimation->width(), areaAnimation->height());
+        ClearArea(areaAnimation);
     } else {
         btnPlay->setText(QStringLiteral("Play"));
         timerAnimation.SetEnabled(false);
@@ -31,9 +32,9 @@ void TForm1::timerAnimationTimer(QObject*) {
     for (std::int32_t k = 0; k < w; ++k) {
         const std::int64_t entry = k + std::int64_t(w) * State.AnimFrame;
         if (entry < State.PalLength)
-            DrawColour(GetColour(std::int32_t(entry)), left + 25 * k, top, 25, 40);
+            DrawColour(GetColour(std::int32_t(entry)), left + SwatchWidth * k, top, SwatchWidth, SwatchHeight);
         else
-            FillRect(240, 240, 240, left + 25 * k, top, 25, 40);
+            ClearRect(left + SwatchWidth * k, top, SwatchWidth, SwatchHeight);
     }
     ++State.AnimFrame;
     if (State.AnimFrame >= State.AnimFrames) State.AnimFrame = 0;

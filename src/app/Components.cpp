@@ -1,4 +1,4 @@
-// The window's fixed description: every placed component with its kind (the
+// The table the window's components are built from: every placed component with its kind (the
 // type of its member), rectangle, text and place in the tab order, in
 // stacking order (a later row lies above an earlier one).
 #include <QApplication>
@@ -9,15 +9,16 @@
 
 #include "app/Form1.h"
 #include "app/Generic.h"
+#include "platform/Fonts.h"
+#include "views/Geometry.h"
 
 namespace {
 
 template <class T>
 using Slot = T* TForm1::*;
-using AnySlot = std::variant<Slot<TCanvasImage>, Slot<TPaintArea>, Slot<TLabel>, Slot<QFrame>,
-                             Slot<QCheckBox>, Slot<QPushButton>, Slot<TComboBox>,
-                             Slot<TLabeledEdit>, Slot<TMemo>, Slot<TEdit>, Slot<QScrollBar>,
-                             Slot<TBitsField>>;
+using AnySlot =
+    std::variant<Slot<TCanvasImage>, Slot<TPaintArea>, Slot<TLabel>, Slot<QFrame>, Slot<TCheckBox>, Slot<TButton>,
+                 Slot<TComboBox>, Slot<TLabeledEdit>, Slot<TMemo>, Slot<TEdit>, Slot<TScrollBar>, Slot<TBitsField>>;
 
 struct Component {
     AnySlot slot;
@@ -74,27 +75,10 @@ template <class T>
 constexpr bool IsWindowed = !std::is_same_v<T, TCanvasImage> && !std::is_same_v<T, TPaintArea> &&
                             !std::is_same_v<T, TLabel> && !std::is_same_v<T, QFrame>;
 
-QFont UiFont() {
-    // Stands in for "MS Sans Serif": close in width, always installed with the program's fonts.
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(11);
-    return f;
-}
-
-QFont MonoFont(int pixels, bool bold) {
-    // Stands in for "Courier New", whose metrics it shares.
-    QFont f(QStringLiteral("Liberation Mono"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
-}
-
 void Setup(TLabel* w, const Component& c) { w->SetCaption(QString::fromUtf8(c.text)); }
 void Setup(QFrame* w, const Component&) { w->setFrameStyle(QFrame::Box | QFrame::Sunken); }
-void Setup(QCheckBox* w, const Component& c) { w->setText(QString::fromUtf8(c.text)); }
-void Setup(QPushButton* w, const Component& c) { w->setText(QString::fromUtf8(c.text)); }
+void Setup(TCheckBox* w, const Component& c) { w->setText(QString::fromUtf8(c.text)); }
+void Setup(TButton* w, const Component& c) { w->setText(QString::fromUtf8(c.text)); }
 void Setup(TComboBox* w, const Component& c) {
     w->addItems(QString::fromUtf8(c.text).split(u'\n'));
     w->setCurrentIndex(0);
@@ -109,7 +93,7 @@ void Setup(TMemo* w, const Component&) {
     p.setColor(QPalette::Text, Qt::black);
     w->setPalette(p);
 }
-void Setup(QScrollBar* w, const Component&) {
+void Setup(TScrollBar* w, const Component&) {
     w->setOrientation(Qt::Vertical);
     w->setRange(0, 0);
     w->setValue(0);
@@ -131,8 +115,8 @@ void TForm1::CreateComponents() {
     setFont(UiFont());
     QPalette pal = palette();
     // The button-face colour, the same as the canvas's background.
-    pal.setColor(QPalette::Window, QColor(240, 240, 240));
-    pal.setColor(QPalette::Button, QColor(240, 240, 240));
+    pal.setColor(QPalette::Window, QColor(Background.red, Background.green, Background.blue));
+    pal.setColor(QPalette::Button, QColor(Background.red, Background.green, Background.blue));
     setPalette(pal);
 
     std::vector<QWidget*> windowed;

@@ -1,10 +1,9 @@
 #include "app/Form1.h"
 
-#include <QAbstractButton>
 #include <QIcon>
 
 #include "app/Generic.h"
-#include "platform/EventGuard.h"
+#include "views/Geometry.h"
 
 // The icon is a resource of the window's static library, which the linker
 // takes into a program only when something names it.
@@ -24,8 +23,8 @@ TForm1::TForm1() : QWidget(nullptr) {
 TForm1::~TForm1() { timerAnimation.SetEnabled(false); }
 
 void TForm1::FormCreate(QObject*) {
-    SetUpCanvas();
-    ClearCanvas(240, 240, 240);
+    State.Canvas = imgMain->CreateCanvas(width(), height());
+    ClearCanvas(Background.red, Background.green, Background.blue);
     ClearBrowser();
     State.FileName.clear();
 }
@@ -39,22 +38,20 @@ using Key = void (TForm1::*)(QObject*, char16_t&);
 
 // Each control event calls exactly one handler.
 void TForm1::ConnectHandlers() {
-    const std::pair<QAbstractButton*, Click> clicks[] = {
-        {btnLoad, &TForm1::btnLoadClick},       {chkLittle, &TForm1::chkLittleClick},
-        {btnSave, &TForm1::btnSaveClick},       {btnSaveAs, &TForm1::btnSaveAsClick},
-        {btnExBIN, &TForm1::btnExBINClick},     {btnExTPL, &TForm1::btnExTPLClick},
-        {chkInvalid, &TForm1::chkInvalidClick}, {btnReload, &TForm1::btnReloadClick},
-        {btnColour, &TForm1::btnColourClick},   {btnCopy, &TForm1::btnCopyClick},
-        {btnPaste, &TForm1::btnPasteClick},     {btnGradient, &TForm1::btnGradientClick},
-        {btnSwap, &TForm1::btnSwapClick},       {btnReverse, &TForm1::btnReverseClick},
-        {btnASM, &TForm1::btnASMClick},         {btnPlay, &TForm1::btnPlayClick},
+    const std::pair<TButton*, Click> clicks[] = {
+        {btnLoad, &TForm1::btnLoadClick},     {btnSave, &TForm1::btnSaveClick},
+        {btnSaveAs, &TForm1::btnSaveAsClick}, {btnExBIN, &TForm1::btnExBINClick},
+        {btnExTPL, &TForm1::btnExTPLClick},   {btnReload, &TForm1::btnReloadClick},
+        {btnColour, &TForm1::btnColourClick}, {btnCopy, &TForm1::btnCopyClick},
+        {btnPaste, &TForm1::btnPasteClick},   {btnGradient, &TForm1::btnGradientClick},
+        {btnSwap, &TForm1::btnSwapClick},     {btnReverse, &TForm1::btnReverseClick},
+        {btnASM, &TForm1::btnASMClick},       {btnPlay, &TForm1::btnPlayClick},
     };
-    for (auto [button, handler] : clicks)
-        connect(button, &QAbstractButton::clicked, this,
-                [this, button, handler] { RunGuarded([&] { (this->*handler)(button); }); });
-
-    connect(barBrowser, &QScrollBar::valueChanged, this,
-            [this] { RunGuarded([this] { barBrowserChange(barBrowser); }); });
+    for (auto [button, handler] : clicks) button->OnClick = [this, button, handler] { (this->*handler)(button); };
+    const std::pair<TCheckBox*, Click> ticks[] = {{chkLittle, &TForm1::chkLittleClick},
+                                                  {chkInvalid, &TForm1::chkInvalidClick}};
+    for (auto [box, handler] : ticks) box->OnClick = [this, box, handler] { (this->*handler)(box); };
+    barBrowser->OnChange = [this] { barBrowserChange(barBrowser); };
 
     const std::pair<TComboBox*, Click> lists[] = {
         {menuBrightness, &TForm1::menuBrightnessChange}, {menuLength, &TForm1::menuLengthChange}};

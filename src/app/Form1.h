@@ -12,17 +12,17 @@
 //   edit/EditCommands.cpp    level picker, colour dialog, bits, Copy ... Reverse
 //   edit/ReadListing.cpp     btnASMClick
 //   anim/Animation.cpp       the colour-cycling preview
-#include <QCheckBox>
 #include <QFrame>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QWidget>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "platform/BitsField.h"
 #include "platform/CanvasImage.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Program.h"
 
 class TForm1 : public QWidget {
 public:
@@ -42,31 +42,31 @@ public:
     TLabel* lblBrightness;
     TLabel* lblAnimation;
     TPaintArea* areaAnimation;
-    QCheckBox* chkInvalid;
-    QPushButton* btnCopy;
-    QPushButton* btnPaste;
-    QPushButton* btnGradient;
-    QPushButton* btnLoad;
-    QPushButton* btnSave;
-    QPushButton* btnSaveAs;
+    TCheckBox* chkInvalid;
+    TButton* btnCopy;
+    TButton* btnPaste;
+    TButton* btnGradient;
+    TButton* btnLoad;
+    TButton* btnSave;
+    TButton* btnSaveAs;
     TComboBox* menuLength;
     TLabeledEdit* editAddress;
     TMemo* memoASM;
     TEdit* editLength;
-    QPushButton* btnReload;
-    QPushButton* btnColour;
-    QScrollBar* barBrowser;
-    QPushButton* btnSwap;
-    QPushButton* btnReverse;
-    QPushButton* btnASM;
+    TButton* btnReload;
+    TButton* btnColour;
+    TScrollBar* barBrowser;
+    TButton* btnSwap;
+    TButton* btnReverse;
+    TButton* btnASM;
     TBitsField* editBits;
     TComboBox* menuBrightness;
-    QCheckBox* chkLittle;
-    QPushButton* btnExBIN;
-    QPushButton* btnExTPL;
+    TCheckBox* chkLittle;
+    TButton* btnExBIN;
+    TButton* btnExTPL;
     TComboBox* menuAnimation;
     TLabeledEdit* editAnimation;
-    QPushButton* btnPlay;
+    TButton* btnPlay;
     TOpenDialog dlgOpen;
     TColorDialog dlgColour;
     TSaveDialog dlgSave;
@@ -114,6 +114,10 @@ public:
     std::uint16_t ReadWord(std::int32_t a) const;
     std::uint16_t GetColour(std::int32_t i) const;
     void SetColour(std::uint16_t w, std::int32_t i);
+    // The palette's entries first .. first + count - 1.
+    std::vector<std::uint16_t> PaletteWords(std::int32_t first, std::int32_t count) const;
+    // Every edit of colour words: the words written from palette entry first on.
+    void WritePaletteWords(std::int32_t first, std::span<const std::uint16_t> words);
     void SwapBytes();
     void SaveFile(const QString& path);
 
@@ -127,6 +131,9 @@ public:
     void DrawFrames(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t count);
     void ClearCanvas(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     void ClearBrowser();
+    // An area of the window, or a rectangle, back to the background colour.
+    void ClearArea(const QWidget* area);
+    void ClearRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     void DrawInvalid(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     // Asks imgMain to show the changed canvas at once.
     void RepaintCanvas();
@@ -136,9 +143,10 @@ public:
     void DrawPalette();
     void DrawRGB();
     void LoadPalette();
+    // The listing and the bit display as they are with no palette.
+    void ResetPanelControls();
 
 private:
     void CreateComponents();
     void ConnectHandlers();
-    void SetUpCanvas();
 };

@@ -1,25 +1,10 @@
 // The canvas behind the window and TForm1's drawing primitives on it.
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 #include <cstdlib>
 
 #include "app/Form1.h"
 #include "app/Generic.h"
-
-void TForm1::SetUpCanvas() {
-    CanvasSurface& c = State.Canvas;
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    c.ScreenW = screen.width();
-    c.ScreenH = screen.height();
-    c.ClientW = width();
-    c.ClientH = height();
-    imgMain->CreateBitmap(c.ScreenW, c.ScreenH);
-    imgMain->resize(c.ClientW, c.ClientH);
-    QImage& bitmap = imgMain->Bitmap();
-    c.CanvasBits = bitmap.bits();
-    c.CanvasStride = c.ScreenH > 1 ? bitmap.scanLine(1) - bitmap.scanLine(0) : bitmap.bytesPerLine();
-}
+#include "views/Geometry.h"
 
 // Every primitive notes the rectangle it may have written, so that the next
 // repaint shows just that.
@@ -64,9 +49,13 @@ void TForm1::ClearCanvas(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     imgMain->MarkChanged(QRect(0, 0, State.Canvas.ClientW, State.Canvas.ClientH));
 }
 
-void TForm1::ClearBrowser() {
-    FillRect(240, 240, 240, areaBrowser->x(), areaBrowser->y(), areaBrowser->width(), areaBrowser->height());
+void TForm1::ClearRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    FillRect(Background.red, Background.green, Background.blue, x, y, width, height);
 }
+
+void TForm1::ClearArea(const QWidget* area) { ClearRect(area->x(), area->y(), area->width(), area->height()); }
+
+void TForm1::ClearBrowser() { ClearArea(areaBrowser); }
 
 void TForm1::DrawInvalid(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     ::DrawInvalid(State.Canvas, x, y, width, height);

@@ -1,17 +1,23 @@
 // The data buffer's word access, loading a file and the byte-order toggle.
-#include <QFile>
-
 #include "app/Form1.h"
 #include "app/Generic.h"
 #include "data/FileIO.h"
 #include "data/WordAccess.h"
+#include "edit/WordEdits.h"
+#include "views/Geometry.h"
 
 std::uint16_t TForm1::ReadWord(std::int32_t a) const { return ReadWordAt(State.FileData.data(), a); }
 
 std::uint16_t TForm1::GetColour(std::int32_t i) const { return ReadWord(State.PalAddress + 2 * i); }
 
-void TForm1::SetColour(std::uint16_t w, std::int32_t i) {
-    WriteWordAt(State.FileData.data(), State.PalAddress + 2 * i, w);
+void TForm1::SetColour(std::uint16_t w, std::int32_t i) { WritePaletteWords(i, {&w, 1}); }
+
+std::vector<std::uint16_t> TForm1::PaletteWords(std::int32_t first, std::int32_t count) const {
+    return ReadWords(State.FileData, State.PalAddress + 2 * std::int64_t(first), count);
+}
+
+void TForm1::WritePaletteWords(std::int32_t first, std::span<const std::uint16_t> words) {
+    WriteWords(State.FileData, State.PalAddress + 2 * std::int64_t(first), words);
 }
 
 void TForm1::SwapBytes() { SwapBytePairs(State.FileData.data(), State.FileWords); }
@@ -20,7 +26,7 @@ void TForm1::SwapBytes() { SwapBytePairs(State.FileData.data(), State.FileWords)
 // taken only once the whole file has been read, so a failed read changes
 // nothing either.
 bool TForm1::LoadFile(const QString& path) {
-    const std::string p = QFile::encodeName(path).toStdString();
+    const std::string p = NativePath(path);
     if (!FileExists(p)) return false;
     State.FileData = ReadWholeFile(p);
     return true;
@@ -33,18 +39,16 @@ void TForm1::btnLoadClick(QObject*) {
     setWindowTitle(AppCaption + QStringLiteral(" - ") + State.FileName);
     State.FileWords = std::int32_t(State.FileData.size() >> 1);
     State.BrowserTop = State.PalAddress = State.PalLength = State.SelFirst = State.SelLast = 0;
-    memoASM->clear();
-    editBits->SetText(QStringLiteral("0000000000000000"));
-    editBits->setEnabled(false);
+    ResetPanelControls();
     ClearPalette();
     if (chkLittle->isChecked()) SwapBytes();
     DrawBrowser();
-    if (State.FileWords <= 1024) {
+    if (State.FileWords <= CellsPerPage) {
         barBrowser->setEnabled(false);
     } else {
         barBrowser->setEnabled(true);
         // Whole rows only: a last, partial row is not counted.
-        barBrowser->setMaximum((State.FileWords >> 5) - 32);
+        barBrowser->setMaximum(State.FileWords / CellsPerRow - CellRows);
         barBrowser->setValue(0);
     }
 }

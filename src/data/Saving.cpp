@@ -1,16 +1,9 @@
 // Saving the buffer and exporting the palette. Every write replaces its
 // target only once the new content is complete, so a failure loses nothing.
-#include <QFile>
-#include <vector>
-
 #include "app/Form1.h"
 #include "app/Generic.h"
 #include "data/FileIO.h"
 #include "data/TplFormat.h"
-
-namespace {
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-}  // namespace
 
 // The buffer goes out in the file's own byte order; its own order is put
 // back afterwards, failure or not.
@@ -49,8 +42,6 @@ void TForm1::btnExBINClick(QObject*) {
 void TForm1::btnExTPLClick(QObject*) {
     if (State.PalLength <= 0) return;
     if (!dlgSaveTPL.Execute()) return;
-    std::vector<std::uint16_t> words(size_t(State.PalLength));
-    for (std::int32_t i = 0; i < State.PalLength; ++i) words[i] = GetColour(i);
-    PutTplEntries(State.TplFile, words, menuBrightness->currentIndex());
+    PutTplEntries(State.TplFile, PaletteWords(0, State.PalLength), menuBrightness->currentIndex());
     WriteWholeFile(NativePath(dlgSaveTPL.FileName), State.TplFile.data(), State.TplFile.size());
 }

@@ -1,29 +1,27 @@
 // "Update ASM Changes to Palette": the listing read back into the palette.
 // With nothing loaded it first makes a buffer of its own, bound for
 // "palette.bin" beside the program.
-#include <QCoreApplication>
-#include <QDir>
 #include <string>
 #include <vector>
 
 #include "app/Form1.h"
 #include "app/Generic.h"
 #include "edit/ListingReader.h"
+#include "views/PaletteLength.h"
 
 void TForm1::btnASMClick(QObject*) {
     const bool fresh = State.FileName.isEmpty();
     if (fresh) {
-        State.FileData.assign(128, 0);
-        State.FileWords = 64;
-        State.PalLength = 64;
+        State.FileData.assign(2 * MaxPaletteLength, 0);
+        State.FileWords = State.PalLength = MaxPaletteLength;
         State.SelFirst = State.SelLast = 0;
-        State.FileName = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("palette.bin"));
+        State.FileName = ProgramFolder() + QStringLiteral("palette.bin");
     }
     std::vector<std::string> lines;
     for (const QString& line : memoASM->Lines()) lines.push_back(line.toStdString());
     const std::vector<std::uint16_t> words = ReadListing(lines, std::max(State.PalLength, 0));
+    WritePaletteWords(0, words);
     const std::int32_t count = std::int32_t(words.size());
-    for (std::int32_t i = 0; i < count; ++i) SetColour(words[i], i);
     if (fresh && count > 0) {
         State.FileData.resize(size_t(2 * count));
         State.FileWords = State.PalLength = count;

@@ -35,7 +35,7 @@ void TBitsField::paintEvent(QPaintEvent*) {
     const int baseline = (height() + fm.ascent() - fm.descent()) / 2;
     for (int i = 0; i < text_.size(); ++i) {
         p.setPen(colours_.value(i));
-        // Centre each glyph in its own 11-pixel cell.
+        // Centre each glyph in its own cell.
         const int w = fm.horizontalAdvance(text_.at(i));
         p.drawText(CellWidth * i + (CellWidth - w) / 2, baseline, QString(text_.at(i)));
     }

@@ -1,17 +1,18 @@
 #pragma once
 // editBits: one line of characters, each with its own colour, laid out in
-// cells of exactly 11 pixels so that a press at x lies on character x div 11.
+// cells of exactly BitCellWidth pixels, where presses find them.
 #include <QColor>
 #include <QString>
 #include <QVector>
 #include <QWidget>
 
 #include "platform/Controls.h"
+#include "views/Geometry.h"
 
 class TBitsField : public QWidget {
 public:
     explicit TBitsField(QWidget* parent);
-    static constexpr int CellWidth = 11;
+    static constexpr int CellWidth = BitCellWidth;
     void Clear();
     void AppendRun(const QString& text, const QColor& colour);
     void SetText(const QString& text);  // all in black

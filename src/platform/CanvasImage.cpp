@@ -1,7 +1,9 @@
 #include "platform/CanvasImage.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
 #include <cstdlib>
 #include <sys/mman.h>
 
@@ -24,6 +26,20 @@ void TCanvasImage::CreateBitmap(int width, int height) {
     madvise(memory, rounded, MADV_HUGEPAGE);
     bitmap_ = QImage(static_cast<uchar*>(memory), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
                      [](void* p) { std::free(p); }, memory);
+}
+
+CanvasSurface TCanvasImage::CreateCanvas(int clientWidth, int clientHeight) {
+    CanvasSurface c;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    c.ScreenW = screen.width();
+    c.ScreenH = screen.height();
+    c.ClientW = clientWidth;
+    c.ClientH = clientHeight;
+    CreateBitmap(c.ScreenW, c.ScreenH);
+    resize(c.ClientW, c.ClientH);
+    c.CanvasBits = bitmap_.bits();
+    c.CanvasStride = c.ScreenH > 1 ? bitmap_.scanLine(1) - bitmap_.scanLine(0) : bitmap_.bytesPerLine();
+    return c;
 }
 
 void TCanvasImage::Repaint() {

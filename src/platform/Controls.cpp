@@ -107,6 +107,18 @@ TComboBox::TComboBox(QWidget* parent) : QComboBox(parent) {
     });
 }
 
+void HookClicks(QAbstractButton* button, const NotifyHandler& onClick) {
+    QObject::connect(button, &QAbstractButton::clicked, button, [&onClick] {
+        if (onClick) RunGuarded(onClick);
+    });
+}
+
+TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(parent) {
+    connect(this, &QScrollBar::valueChanged, this, [this] {
+        if (OnChange) RunGuarded(OnChange);
+    });
+}
+
 TMouseButton ButtonOf(Qt::MouseButton button) {
     if (button == Qt::RightButton) return TMouseButton::mbRight;
     if (button == Qt::MiddleButton) return TMouseButton::mbMiddle;

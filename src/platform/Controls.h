@@ -3,11 +3,15 @@
 // rely on (a key-press hook that can drop a character before the field
 // inserts it, drawing areas that report presses, moves and releases in their
 // own coordinates, labels sized to their text, a timer with an interval that
-// may be 0).
+// may be 0). Every event hook runs its handler through RunGuarded, so a
+// handler's error ends in the error box, never in the event loop.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -67,6 +71,27 @@ public:
 class TComboBox : public QComboBox {
 public:
     explicit TComboBox(QWidget* parent);
+    NotifyHandler OnChange;
+};
+
+// Calls onClick, guarded, on every click of the button.
+void HookClicks(QAbstractButton* button, const NotifyHandler& onClick);
+
+// Push buttons and check boxes; a check box's click comes after its tick changed.
+template <class Button>
+class TClickable : public Button {
+public:
+    explicit TClickable(QWidget* parent) : Button(parent) { HookClicks(this, OnClick); }
+    NotifyHandler OnClick;
+};
+using TButton = TClickable<QPushButton>;
+using TCheckBox = TClickable<QCheckBox>;
+
+// The change event comes whenever the position changes, by the user or by a
+// new range the program sets.
+class TScrollBar : public QScrollBar {
+public:
+    explicit TScrollBar(QWidget* parent);
     NotifyHandler OnChange;
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/FileDialogSize.h"
 #include "platform/FileIconProvider.h"
+#include "platform/Program.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ public:
         d.setIconProvider(&icons);
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setFileMode(QFileDialog::AnyFile);
+        // No command asks before replacing a file; the save itself keeps the
+        // old file whole until the new content is safely on disk.
+        d.setOption(QFileDialog::DontConfirmOverwrite);
         if (!filter.isEmpty()) d.setNameFilter(QtFilter(filter));
         if (!defaultExt.isEmpty()) d.setDefaultSuffix(defaultExt);
         if (!initialPath.isEmpty()) d.selectFile(initialPath);
@@ -73,10 +77,6 @@ DialogSeam* current = nullptr;
 
 DialogSeam& Dialogs() { return current ? *current : realDialogs; }
 void SetDialogs(DialogSeam* seam) { current = seam; }
-
-QString ProgramName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
 
 QString ErrorBoxText(const QString& message) {
     return message.endsWith(u'.') ? message : message + u'.';

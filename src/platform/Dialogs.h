@@ -26,7 +26,6 @@ void SetDialogs(DialogSeam* seam);
 // button, titled with the program file's name.
 void ShowErrorBox(const QString& message);
 QString ErrorBoxText(const QString& message);
-QString ProgramName();
 
 // The window's dialog components. Each keeps what the user last chose.
 struct TOpenDialog {

@@ -6,6 +6,8 @@
 #include "app/IntegerText.h"
 #include "colour/ColourWord.h"
 #include "data/WordAccess.h"
+#include "views/Geometry.h"
+#include "views/HitTest.h"
 
 // The grid is painted a row of cells at a time, straight into the canvas,
 // and only the cells left empty are then cleared: the same pixels as clearing
@@ -15,12 +17,13 @@ void TForm1::DrawBrowser() {
     const int mode = menuBrightness->currentIndex();
     const std::int32_t left = areaBrowser->x(), top = areaBrowser->y();
     const bool showInvalid = chkInvalid->isChecked();
-    const CellPaint stripes{PixelOf(64, 64, 64), PixelOf(128, 128, 128)};
+    const CellPaint stripes{PixelOf(StripeDark.red, StripeDark.green, StripeDark.blue),
+                            PixelOf(StripeLight.red, StripeLight.green, StripeLight.blue)};
     const std::int64_t available = (2 * std::int64_t(State.FileWords) - State.BrowserTop) / 2;
-    const std::int32_t cells = std::int32_t(std::clamp<std::int64_t>(available, 0, 1024));
-    CellPaint paints[32];
-    for (std::int32_t first = 0; first < cells; first += 32) {
-        const std::int32_t count = std::min(32, cells - first);
+    const std::int32_t cells = std::int32_t(std::clamp<std::int64_t>(available, 0, CellsPerPage));
+    CellPaint paints[CellsPerRow];
+    for (std::int32_t first = 0; first < cells; first += CellsPerRow) {
+        const std::int32_t count = std::min(CellsPerRow, cells - first);
         for (std::int32_t k = 0; k < count; ++k) {
             const std::uint16_t w = ReadWordAt(State.FileData.data(), State.BrowserTop + 2 * (first + k));
             if (!showInvalid && !IsColourWord(w)) {
@@ -31,12 +34,12 @@ void TForm1::DrawBrowser() {
                 paints[k] = {v, v};
             }
         }
-        DrawCellRow(State.Canvas, left, top + 16 * (first / 32), 16, 16, paints, count);
+        DrawCellRow(State.Canvas, left, top + CellSize * (first / CellsPerRow), CellSize, CellSize, paints, count);
     }
-    if (cells < 1024) {
-        const std::int32_t row = cells / 32, column = cells % 32;
-        FillRect(240, 240, 240, left + 16 * column, top + 16 * row, 512 - 16 * column, 16);
-        FillRect(240, 240, 240, left, top + 16 * (row + 1), 512, 512 - 16 * (row + 1));
+    if (cells < CellsPerPage) {
+        const std::int32_t row = cells / CellsPerRow, column = cells % CellsPerRow;
+        ClearRect(left + CellSize * column, top + CellSize * row, GridSize - CellSize * column, CellSize);
+        ClearRect(left, top + CellSize * (row + 1), GridSize, GridSize - CellSize * (row + 1));
     }
     imgMain->MarkChanged(areaBrowser->geometry());
     RepaintCanvas();
@@ -46,21 +49,14 @@ void TForm1::DrawBrowser() {
 void TForm1::chkInvalidClick(QObject*) { DrawBrowser(); }
 
 void TForm1::barBrowserChange(QObject*) {
-    State.BrowserTop = barBrowser->value() * 64;
+    State.BrowserTop = barBrowser->value() * RowBytes;
     DrawBrowser();
 }
 
-// Rows are taken toward minus infinity; columns past 31 run on into the
-// following rows; the bound is the buffer's own length.
 void TForm1::areaBrowserMouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
-    QString text = QStringLiteral("Under Mouse: x");
-    if (X >= 0) {
-        const std::int64_t row = Y >= 0 ? Y / 16 : -((15 - std::int64_t(Y)) / 16);
-        const std::int64_t address = State.BrowserTop + 64 * row + 2 * std::int64_t(X / 16);
-        if (address >= 0 && address < std::int64_t(State.FileData.size()))
-            text = QStringLiteral("Under Mouse: $") + QString::fromStdString(HexText(std::uint32_t(address)));
-    }
-    lblBrowserMouse->SetCaption(text);
+    const auto address = BrowserHoverAddress(State.BrowserTop, X, Y, State.FileData.size());
+    lblBrowserMouse->SetCaption(address ? QStringLiteral("Under Mouse: $") + QString::fromStdString(HexText(*address))
+                                        : QStringLiteral("Under Mouse: x"));
 }
 
 void TForm1::areaBrowserOutMouseMove(QObject*, Qt::KeyboardModifiers, int, int) {

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/Generic.h"
 #include "app/IntegerText.h"
+#include "views/HitTest.h"
 #include "views/PaletteLength.h"
 
 namespace {
@@ -16,10 +17,10 @@ bool IsIntegerTextOrBlank(const QString& text) {
 }  // namespace
 
 void TForm1::areaBrowserMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int X, int Y) {
-    const std::int64_t address = State.BrowserTop + 64 * std::int64_t(Y / 16) + 2 * std::int64_t(X / 16);
-    if (address < 0 || address >= std::int64_t(State.FileData.size())) return;
-    State.PalAddress = std::int32_t(address);
-    editAddress->setText(u'$' + QString::fromStdString(HexText(std::uint32_t(address))));
+    const auto address = BrowserPressAddress(State.BrowserTop, X, Y, State.FileData.size());
+    if (!address) return;
+    State.PalAddress = *address;
+    editAddress->setText(u'$' + QString::fromStdString(HexText(std::uint32_t(*address))));
     LoadPalette();
 }
 
@@ -72,8 +73,6 @@ void TForm1::LoadPalette() {
     } else {
         // No word at the address: nothing of the earlier palette stays on show.
         RepaintCanvas();
-        memoASM->clear();
-        editBits->SetText(QStringLiteral("0000000000000000"));
-        editBits->setEnabled(false);
+        ResetPanelControls();
     }
 }

@@ -5,11 +5,19 @@
 #include "app/Form1.h"
 #include "app/Generic.h"
 #include "colour/ColourWord.h"
+#include "views/Geometry.h"
+#include "views/HitTest.h"
 #include "views/ListingWriter.h"
 
 void TForm1::ClearPalette() {
-    for (QWidget* area : {static_cast<QWidget*>(areaPal), static_cast<QWidget*>(areaRGB)})
-        FillRect(240, 240, 240, area->x(), area->y(), area->width(), area->height());
+    ClearArea(areaPal);
+    ClearArea(areaRGB);
+}
+
+void TForm1::ResetPanelControls() {
+    memoASM->clear();
+    editBits->SetText(QString(WordBits, u'0'));
+    editBits->setEnabled(false);
 }
 
 namespace {
@@ -24,19 +32,18 @@ const BitRun BitRuns[] = {{4, Qt::black}, {3, QColor(0, 0, 255)}, {1, Qt::black}
 
 void TForm1::DrawPalette() {
     const std::int32_t left = areaPal->x(), top = areaPal->y();
-    auto swatchX = [&](std::int32_t i) { return left + 25 * (i % 16); };
-    auto swatchY = [&](std::int32_t i) { return top + 40 * (i / 16); };
-    std::vector<std::uint16_t> words(State.PalLength);
-    for (std::int32_t i = 0; i < State.PalLength; ++i) {
-        words[i] = GetColour(i);
-        DrawColour(words[i], swatchX(i), swatchY(i), 25, 40);
-    }
+    auto swatchX = [&](std::int32_t i) { return left + SwatchWidth * (i % SwatchesPerRow); };
+    auto swatchY = [&](std::int32_t i) { return top + SwatchHeight * (i / SwatchesPerRow); };
+    const std::vector<std::uint16_t> words = PaletteWords(0, State.PalLength);
+    for (std::int32_t i = 0; i < std::int32_t(words.size()); ++i)
+        DrawColour(words[i], swatchX(i), swatchY(i), SwatchWidth, SwatchHeight);
+    // Each end of the selection in two frames, the inner one pixel inside the outer.
     const std::int32_t f = State.SelFirst, l = State.SelLast;
-    DrawFrame(0, 0, 0, swatchX(f), swatchY(f), 25, 40);
-    DrawFrame(255, 255, 255, swatchX(f) + 1, swatchY(f) + 1, 23, 38);
+    DrawFrame(0, 0, 0, swatchX(f), swatchY(f), SwatchWidth, SwatchHeight);
+    DrawFrame(255, 255, 255, swatchX(f) + 1, swatchY(f) + 1, SwatchWidth - 2, SwatchHeight - 2);
     if (f != l) {
-        DrawFrame(255, 0, 0, swatchX(l), swatchY(l), 25, 40);
-        DrawFrame(255, 255, 0, swatchX(l) + 1, swatchY(l) + 1, 23, 38);
+        DrawFrame(255, 0, 0, swatchX(l), swatchY(l), SwatchWidth, SwatchHeight);
+        DrawFrame(255, 255, 0, swatchX(l) + 1, swatchY(l) + 1, SwatchWidth - 2, SwatchHeight - 2);
     }
     DrawRGB();
     RepaintCanvas();
@@ -48,7 +55,7 @@ void TForm1::DrawPalette() {
     editBits->setEnabled(true);
     editBits->Clear();
     const std::uint16_t w = words[f];
-    int bit = 15;
+    int bit = WordBits - 1;
     for (const BitRun& run : BitRuns) {
         QString text;
         for (int k = 0; k < run.length; ++k, --bit) text += GetBit(w, std::uint8_t(bit)) ? u'1' : u'0';
@@ -59,38 +66,31 @@ void TForm1::DrawPalette() {
 void TForm1::DrawRGB() {
     const std::int32_t left = areaRGB->x(), top = areaRGB->y();
     // Rows red, green, blue of the eight levels of "Real", whatever the mode.
+    constexpr std::int32_t s = LevelSquare;
     for (int row = 0; row < 3; ++row) {
-        for (int l = 0; l < 8; ++l) {
+        for (int l = 0; l < LevelCount; ++l) {
             std::uint8_t rgb[3] = {0, 0, 0};
             rgb[row] = BrightTable[0][2 * l];
-            FillRect(rgb[0], rgb[1], rgb[2], left + 30 * l, top + 30 * row, 30, 30);
+            FillRect(rgb[0], rgb[1], rgb[2], left + s * l, top + s * row, s, s);
         }
     }
     const std::uint16_t w = GetColour(State.SelFirst);
-    DrawFrames(255, 255, 0, left + 30 * ((w >> 1) & 7), top, 30, 30, 2);
-    DrawFrames(255, 128, 0, left + 30 * ((w >> 5) & 7), top + 30, 30, 30, 2);
-    DrawFrames(255, 255, 128, left + 30 * ((w >> 9) & 7), top + 60, 30, 30, 2);
+    DrawFrames(255, 255, 0, left + s * ((w >> 1) & 7), top, s, s, 2);
+    DrawFrames(255, 128, 0, left + s * ((w >> 5) & 7), top + s, s, s, 2);
+    DrawFrames(255, 255, 128, left + s * ((w >> 9) & 7), top + 2 * s, s, s, 2);
 }
-
-namespace {
-// The palette index under a position relative to areaPal, inside it or not;
-// columns past 15 run on into the next row.
-std::int64_t SwatchIndex(int X, int Y) { return std::int64_t(X / 25) + 16 * std::int64_t(Y / 40); }
-}  // namespace
 
 void TForm1::areaPalMouseDown(QObject*, TMouseButton Button, Qt::KeyboardModifiers, int X, int Y) {
     if (State.PalLength < 1 || Button != TMouseButton::mbLeft) return;
-    const std::int64_t idx = SwatchIndex(X, Y);
-    if (idx >= 0 && idx < State.PalLength) State.SelFirst = std::int32_t(idx);
+    if (const auto index = SwatchUnder(X, Y, State.PalLength)) State.SelFirst = *index;
     State.SelLast = State.SelFirst;
     DrawPalette();
 }
 
 void TForm1::areaPalMouseUp(QObject*, TMouseButton, Qt::KeyboardModifiers, int X, int Y) {
-    const std::int64_t idx = SwatchIndex(X, Y);
-    if (idx >= 0 && idx < State.PalLength) {
-        State.SelLast = std::int32_t(idx);
-        if (idx < State.SelFirst) std::swap(State.SelFirst, State.SelLast);
+    if (const auto index = SwatchUnder(X, Y, State.PalLength)) {
+        State.SelLast = *index;
+        if (*index < State.SelFirst) std::swap(State.SelFirst, State.SelLast);
     }
     if (State.PalLength >= 1) DrawPalette();
 }

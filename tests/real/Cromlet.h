@@ -1,7 +1,10 @@
 #pragma once
 // The program's window as a user meets it: where each control lies (client
 // coordinates of the fixed layout), the actions on them, and what the views
-// should show.
+// should show. The rectangles and cell sizes here are a golden copy, written
+// out rather than taken from the program's sources: these tests build
+// against no program code, so a changed size in the program fails here
+// instead of moving the expectations with it.
 #include <cstdint>
 #include <string>
 #include <vector>

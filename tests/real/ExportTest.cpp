@@ -51,3 +51,33 @@ TEST(RealWindow, ExportBinAndExportTplWriteThePalette) {
     app.ChooseFile("^Save As$", app.Path("shadow"));
     app.WaitForFile(app.Path("shadow.tpl"), Tpl(palette, Shadow));
 }
+
+// No command asks before replacing a file: the save dialogs take an existing
+// name at once (a question would keep the dialog open) and the file is written.
+TEST(RealWindow, SavingOntoExistingFilesAsksNothing) {
+    const std::vector<std::uint16_t> palette = {0x0E42, 0x0EEE, 0x0000};
+    std::vector<std::uint16_t> words = palette;
+    words.push_back(0x1000);
+    Cromlet app;
+    app.LoadFile(app.WriteFile("data.bin", BigEndian(words)));
+    app.ClickAt(ui::Cell(0));
+    app.WaitForSwatches(palette, "the three colours before $1000");
+
+    const std::vector<std::uint8_t> old = {1, 2, 3, 4, 5};
+    const std::string whole = app.WriteFile("whole.bin", old);
+    app.Press(ui::btnSaveAs);
+    app.ChooseFile("^Save As$", whole);
+    app.WaitForFile(whole, BigEndian(words));
+
+    const std::string raw = app.WriteFile("palette.raw", old);
+    app.Press(ui::btnExBIN);
+    app.ChooseFile("^Save As$", raw);
+    app.WaitForFile(raw, BigEndian(palette));
+
+    // Typed without its extension: the name the dialog completes exists too.
+    app.WriteFile("palette.tpl", old);
+    app.Press(ui::btnExTPL);
+    app.ChooseFile("^Save As$", app.Path("palette"));
+    app.WaitForFile(app.Path("palette.tpl"), Tpl(palette, Real));
+    EXPECT_TRUE(app.VisibleWindows("^Save As$").empty()) << "a dialog or a question still open";
+}

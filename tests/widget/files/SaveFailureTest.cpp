@@ -80,7 +80,7 @@ TEST_F(FilesTest, AFailedSaveChangesKeepsTheOldFileAndTheBuffer) {
 TEST_F(FilesTest, EveryWriteKeepsTheOldTargetWhenTheDiskFills) {
     struct Command {
         const char* name;
-        QPushButton* TForm1::*button;
+        TButton* TForm1::*button;
     };
     const Command commands[] = {{"Save Changes", &TForm1::btnSave},
                                 {"Save File As...", &TForm1::btnSaveAs},

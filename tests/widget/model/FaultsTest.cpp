@@ -151,7 +151,7 @@ TEST_F(FaultsTest, ALoadWhoseFileOrFolderVanishesBeforeTheOpenChangesNothing) {
 TEST_F(FaultsTest, AFolderRemovedBetweenChoosingAndWritingLosesNothing) {
     struct Target {
         const char* what;
-        QPushButton* TForm1::*button;
+        TButton* TForm1::*button;
         bool existing;  // the target is a file already there (for "Save Changes", the loaded one)
     };
     const Target targets[] = {{"Save Changes", &TForm1::btnSave, true},
@@ -201,7 +201,7 @@ TEST_F(FaultsTest, AFullDiskLeavesNoPartialFileUnderANewName) {
     const QString rom = WriteFixture("rom.bin", Pattern(3000));
     LoadAndWork(rom);
     const struct {
-        QPushButton* TForm1::*button;
+        TButton* TForm1::*button;
         qint64 size;
     } commands[] = {{&TForm1::btnSaveAs, 3000}, {&TForm1::btnExBIN, 64}, {&TForm1::btnExTPL, 772}};
     for (const auto& c : commands) {

@@ -12,6 +12,7 @@
 #include "Printers.h"
 #include "UserSteps.h"
 #include "app/IntegerText.h"
+#include "views/Geometry.h"
 
 // n valid colour words, all different from their neighbours, starting with `first`.
 inline std::vector<std::uint16_t> ValidWords(int n, std::uint16_t first = 0x0E2C) {
@@ -29,13 +30,17 @@ inline QString ListedWord(std::uint16_t w) { return u'$' + QString::fromStdStrin
 
 // Swatch i's top-left corner on the canvas, and a point inside it relative to areaPal.
 inline QPoint SwatchCorner(const TForm1& f, int i) {
-    return QPoint(f.areaPal->x() + 25 * (i % 16), f.areaPal->y() + 40 * (i / 16));
+    return QPoint(f.areaPal->x() + SwatchWidth * (i % SwatchesPerRow),
+                  f.areaPal->y() + SwatchHeight * (i / SwatchesPerRow));
 }
-inline QPoint InSwatch(int i) { return QPoint(25 * (i % 16) + 12, 40 * (i / 16) + 20); }
+inline QPoint InSwatch(int i) {
+    return QPoint(SwatchWidth * (i % SwatchesPerRow) + SwatchWidth / 2,
+                  SwatchHeight * (i / SwatchesPerRow) + SwatchHeight / 2);
+}
 
 // The level square's top-left corner on the canvas (row 0 red, 1 green, 2 blue).
 inline QPoint LevelCorner(const TForm1& f, int row, int level) {
-    return QPoint(f.areaRGB->x() + 30 * level, f.areaRGB->y() + 30 * row);
+    return QPoint(f.areaRGB->x() + LevelSquare * level, f.areaRGB->y() + LevelSquare * row);
 }
 
 // The eight levels the picker shows, from the "Real" row.
@@ -63,7 +68,8 @@ protected:
     }
     // A click with the left button on browser cell `cell` (32 to a row).
     void ClickCell(int cell, Qt::MouseButton button = Qt::LeftButton) {
-        ClickAt(form->areaBrowser, 16 * (cell % 32) + 8, 16 * (cell / 32) + 8, button);
+        ClickAt(form->areaBrowser, CellSize * (cell % CellsPerRow) + CellSize / 2,
+                CellSize * (cell / CellsPerRow) + CellSize / 2, button);
     }
     // A left press on one swatch and the release on another.
     void DragSwatches(int from, int to) {
@@ -78,5 +84,5 @@ protected:
                 if (CanvasPixel(x, y) != colour) return std::to_string(x) + "," + std::to_string(y);
         return {};
     }
-    static constexpr RGB Background{240, 240, 240};
+    static constexpr RGB Background = ::Background;
 };
