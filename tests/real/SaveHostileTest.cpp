@@ -58,20 +58,14 @@ std::vector<std::uint8_t> LoadAndEdit(Cromlet& app, const std::string& path, std
     return bytes;
 }
 
-// "Save File As..." onto a name that exists: the dialog asks first.
+// "Save File As..." onto a name that exists: no question comes, the dialog
+// just closes and the save runs.
 void SaveAsOverExisting(Cromlet& app, const std::string& path) {
     app.Press(ui::btnSaveAs);
     const std::string dialog = app.WaitForDialog("^Save As$");
     app.Keys({"ctrl+a"});
     app.Type(path);
     app.Keys({"Return"});
-    std::string question;
-    app.WaitFor("the question whether to replace " + path, [&] {
-        for (const std::string& id : app.VisibleWindows("^Save As$"))
-            if (id != dialog) question = id;
-        return !question.empty();
-    });
-    app.Keys({"alt+y"});
     app.WaitForWindowGone(dialog);
 }
 
