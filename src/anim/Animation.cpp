@@ -33,8 +33,7 @@ void TForm1::timerAnimationTimer(QObject*) {
         const std::int64_t entry = k + std::int64_t(w) * State.AnimFrame;
         if (entry < State.PalLength)
             DrawColour(GetColour(std::int32_t(entry)), left + SwatchWidth * k, top, SwatchWidth, SwatchHeight);
-        else
-            ClearRect(left + SwatchWidth * k, top, SwatchWidth, SwatchHeight);
+        else ClearRect(left + SwatchWidth * k, top, SwatchWidth, SwatchHeight);
     }
     ++State.AnimFrame;
     if (State.AnimFrame >= State.AnimFrames) State.AnimFrame = 0;

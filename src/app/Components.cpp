@@ -24,8 +24,8 @@ struct Component {
     AnySlot slot;
     const char* name;
     QRect rect;
-    const char* text;  // caption, or the list's items separated by '\n'
-    int tab;           // -1: not in the tab order
+    const char* text;             // caption, or the list's items separated by '\n'
+    int tab;                      // -1: not in the tab order
     const char* label = nullptr;  // a labelled edit's caption and its rectangle
     QRect labelRect = {};
 };

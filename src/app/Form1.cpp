@@ -53,8 +53,8 @@ void TForm1::ConnectHandlers() {
     for (auto [box, handler] : ticks) box->OnClick = [this, box, handler] { (this->*handler)(box); };
     barBrowser->OnChange = [this] { barBrowserChange(barBrowser); };
 
-    const std::pair<TComboBox*, Click> lists[] = {
-        {menuBrightness, &TForm1::menuBrightnessChange}, {menuLength, &TForm1::menuLengthChange}};
+    const std::pair<TComboBox*, Click> lists[] = {{menuBrightness, &TForm1::menuBrightnessChange},
+                                                  {menuLength, &TForm1::menuLengthChange}};
     for (auto [list, handler] : lists) list->OnChange = [this, list, handler] { (this->*handler)(list); };
 
     const std::pair<TPaintArea*, Mouse> downs[] = {{areaPal, &TForm1::areaPalMouseDown},
@@ -83,7 +83,8 @@ void TForm1::ConnectHandlers() {
     const std::pair<TEdit*, Key> keys[] = {{editLength, &TForm1::editLengthKeyPress},
                                            {editAddress, &TForm1::editAddressKeyPress},
                                            {editAnimation, &TForm1::editAnimationKeyPress}};
-    for (auto [edit, handler] : keys) edit->OnKeyPress = [this, edit, handler](char16_t& k) { (this->*handler)(edit, k); };
+    for (auto [edit, handler] : keys)
+        edit->OnKeyPress = [this, edit, handler](char16_t& k) { (this->*handler)(edit, k); };
     editLength->OnChange = [this] { editLengthChange(editLength); };
     editAddress->OnChange = [this] { editAddressChange(editAddress); };
 

@@ -126,9 +126,12 @@ public:
 
     void DrawHLine(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t length);
     void DrawVLine(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t length);
-    void FillRect(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-    void DrawFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-    void DrawFrames(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t count);
+    void FillRect(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t width,
+                  std::int32_t height);
+    void DrawFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t width,
+                   std::int32_t height);
+    void DrawFrames(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::int32_t height, std::int32_t count);
     void ClearCanvas(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     void ClearBrowser();
     // An area of the window, or a rectangle, back to the background colour.

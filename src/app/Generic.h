@@ -10,19 +10,19 @@
 #include "data/TplFormat.h"
 
 struct EditorState {
-    QString FileName;          // path being edited; empty means nothing is loaded
-    ByteArray FileData;        // the whole file, words high byte first
-    std::int32_t FileWords = 0;  // whole words in FileData: its length / 2
-    std::int32_t BrowserTop = 0; // byte offset of the browser's top-left cell
+    QString FileName;             // path being edited; empty means nothing is loaded
+    ByteArray FileData;           // the whole file, words high byte first
+    std::int32_t FileWords = 0;   // whole words in FileData: its length / 2
+    std::int32_t BrowserTop = 0;  // byte offset of the browser's top-left cell
     std::int32_t PalAddress = 0;
     std::int32_t PalLength = 0;  // 0 means no palette
     std::int32_t SelFirst = 0;
     std::int32_t SelLast = 0;
-    ByteArray CopyData;        // words taken by "Copy", as stored bytes
-    TplRecord TplFile{};       // image of the last .tpl written in this run
+    ByteArray CopyData;   // words taken by "Copy", as stored bytes
+    TplRecord TplFile{};  // image of the last .tpl written in this run
     std::int32_t AnimFrames = 0;
     std::int32_t AnimFrame = 0;
-    CanvasSurface Canvas;      // CanvasBits, CanvasStride, ScreenW/H, ClientW/H
+    CanvasSurface Canvas;  // CanvasBits, CanvasStride, ScreenW/H, ClientW/H
 };
 
 extern EditorState State;

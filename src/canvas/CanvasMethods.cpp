@@ -19,27 +19,32 @@ QRect Span(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
 }
 }  // namespace
 
-void TForm1::DrawHLine(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t length) {
+void TForm1::DrawHLine(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+                       std::int32_t length) {
     ::DrawHLine(State.Canvas, r, g, b, x, y, length);
     imgMain->MarkChanged(Span(x, y, length, 1));
 }
 
-void TForm1::DrawVLine(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t length) {
+void TForm1::DrawVLine(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+                       std::int32_t length) {
     ::DrawVLine(State.Canvas, r, g, b, x, y, length);
     imgMain->MarkChanged(Span(x, y, 1, length));
 }
 
-void TForm1::FillRect(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+void TForm1::FillRect(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+                      std::int32_t width, std::int32_t height) {
     ::FillRect(State.Canvas, r, g, b, x, y, width, height);
     if (width > 0 && height > 0) imgMain->MarkChanged(Span(x, y, width, height));
 }
 
-void TForm1::DrawFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+void TForm1::DrawFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+                       std::int32_t width, std::int32_t height) {
     ::DrawFrame(State.Canvas, r, g, b, x, y, width, height);
     imgMain->MarkChanged(Span(x, y, width, height));
 }
 
-void TForm1::DrawFrames(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t count) {
+void TForm1::DrawFrames(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+                        std::int32_t width, std::int32_t height, std::int32_t count) {
     ::DrawFrames(State.Canvas, r, g, b, x, y, width, height, count);
     if (count > 0) imgMain->MarkChanged(Span(x, y, width, height));
 }

@@ -11,10 +11,8 @@ namespace {
 
 using Wide = std::int64_t;
 
-
 std::uint8_t* PixelAt(const CanvasSurface& c, Wide x, Wide y) {
-    return c.CanvasBits + static_cast<std::ptrdiff_t>(y) * c.CanvasStride +
-           4 * static_cast<std::ptrdiff_t>(x);
+    return c.CanvasBits + static_cast<std::ptrdiff_t>(y) * c.CanvasStride + 4 * static_cast<std::ptrdiff_t>(x);
 }
 
 // Four pixels per 16-byte store where the row allows it.
@@ -32,7 +30,9 @@ typedef std::uint32_t Pixels16 __attribute__((vector_size(64)));
 
 // Row by row across the whole strip. Cells a multiple of 16 pixels wide (the
 // browser's) take the vector path.
+// clang-format off
 __attribute__((target_clones("avx512f", "avx2", "default")))
+// clang-format on
 void PaintStrip(std::uint8_t* p, std::ptrdiff_t stride, Wide width, Wide height, const CellPaint* paints,
                 Wide count) {
     if (width % 16 == 0) {
@@ -93,18 +93,18 @@ void Frame(const CanvasSurface& c, std::uint32_t value, Wide x, Wide y, Wide wid
 
 }  // namespace
 
-void DrawHLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-               std::int32_t x, std::int32_t y, std::int32_t length) {
+void DrawHLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+               std::int32_t length) {
     HLine(c, PixelOf(r, g, b), x, y, length);
 }
 
-void DrawVLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-               std::int32_t x, std::int32_t y, std::int32_t length) {
+void DrawVLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+               std::int32_t length) {
     VLine(c, PixelOf(r, g, b), x, y, length);
 }
 
-void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-              std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+              std::int32_t width, std::int32_t height) {
     Wide left = x, top = y, w = width, h = height;
     if (left < 0) {
         w += left;
@@ -136,14 +136,13 @@ void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8
     }
 }
 
-void DrawFrame(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-               std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+void DrawFrame(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+               std::int32_t width, std::int32_t height) {
     Frame(c, PixelOf(r, g, b), x, y, width, height);
 }
 
-void DrawFrames(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                std::int32_t count) {
+void DrawFrames(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+                std::int32_t width, std::int32_t height, std::int32_t count) {
     // Frame i has its top row at y + i, its bottom row at y + height - 1 - i,
     // its left column at x + i and its right column at x + width - 1 - i.
     // Only the frames with one of them on the canvas can write anything, so
@@ -178,8 +177,7 @@ void ClearCanvas(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::ui
     }
 }
 
-void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
-                 std::int32_t height) {
+void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
     const std::uint32_t dark = PixelOf(64, 64, 64), light = PixelOf(128, 128, 128);
     // Rows off the canvas draw nothing; skip them so a huge height costs nothing.
     const Wide first = std::max<Wide>(0, -Wide{y});
@@ -187,9 +185,8 @@ void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::in
     for (Wide i = first; i <= last; ++i) HLine(c, i % 2 == 0 ? dark : light, x, Wide{y} + i, width);
 }
 
-
-void DrawCellRow(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
-                 std::int32_t height, const CellPaint* paints, std::int32_t count) {
+void DrawCellRow(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 const CellPaint* paints, std::int32_t count) {
     if (width <= 0 || height <= 0 || count <= 0 || c.CanvasBits == nullptr) return;
     const Wide right = Wide{x} + Wide{width} * count, bottom = Wide{y} + height;
     if (x >= 0 && y >= 0 && right <= c.ScreenW && bottom <= c.ScreenH) {

@@ -12,20 +12,18 @@ struct CanvasSurface {
     std::int32_t ClientW = 0, ClientH = 0;
 };
 
-void DrawHLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-               std::int32_t x, std::int32_t y, std::int32_t length);
-void DrawVLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-               std::int32_t x, std::int32_t y, std::int32_t length);
-void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-              std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-void DrawFrame(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-               std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
-void DrawFrames(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                std::int32_t count);
+void DrawHLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+               std::int32_t length);
+void DrawVLine(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+               std::int32_t length);
+void FillRect(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+              std::int32_t width, std::int32_t height);
+void DrawFrame(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+               std::int32_t width, std::int32_t height);
+void DrawFrames(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::int32_t x, std::int32_t y,
+                std::int32_t width, std::int32_t height, std::int32_t count);
 void ClearCanvas(const CanvasSurface& c, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
-                 std::int32_t height);
+void DrawInvalid(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 
 // The pixel value of a colour, as the primitives store it: the bytes blue,
 // green, red, 255 in memory, whatever the host's byte order.
@@ -46,5 +44,5 @@ struct CellPaint {
 // paints[k]. The same pixels, clipping included, as FillRect of each plain
 // cell and DrawInvalid of each striped one, written row by row across the
 // whole strip. width and height are positive.
-void DrawCellRow(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width,
-                 std::int32_t height, const CellPaint* paints, std::int32_t count);
+void DrawCellRow(const CanvasSurface& c, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 const CellPaint* paints, std::int32_t count);

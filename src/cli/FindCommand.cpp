@@ -60,8 +60,7 @@ std::string Describe(const FindArgs& args, std::size_t index, const LineResult& 
     const int size = int(result.line.size());
     auto matches = result.matches;
     std::sort(matches.begin(), matches.end(), [](auto& a, auto& b) { return a.address < b.address; });
-    if (result.Whole())
-        out += "  whole (" + std::to_string(size) + " words) at";
+    if (result.Whole()) out += "  whole (" + std::to_string(size) + " words) at";
     else
         out += "  " + std::to_string(result.bestLength) + " of " + std::to_string(size) + " words (colours " +
                std::to_string(matches[0].first) + " to " + std::to_string(matches[0].first + result.bestLength - 1) +

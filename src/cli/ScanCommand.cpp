@@ -45,8 +45,7 @@ int RunScan(const ScanArgs& args) {
         std::stable_sort(runs.begin(), runs.end(), [](auto& a, auto& b) {
             return a.score != b.score ? a.score > b.score : a.address < b.address;
         });
-    else
-        std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.address < b.address; });
+    else std::sort(runs.begin(), runs.end(), [](auto& a, auto& b) { return a.address < b.address; });
 
     std::string out;
     if (args.format == "json") {

@@ -122,20 +122,17 @@ EInOutError InOutError(int error, const std::string& path) {
     case EILSEQ:  // a name not in the file system's encoding
         return {"Invalid filename", kInvalidFilename};
     case EMFILE:
-    case ENFILE:
-        return {"Too many open files", kTooManyOpenFiles};
+    case ENFILE: return {"Too many open files", kTooManyOpenFiles};
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-    case EISDIR:
-        return {"File access denied", kAccessDenied};
+    case EISDIR: return {"File access denied", kAccessDenied};
     case ENOSPC:
     case EDQUOT:
     case EFBIG:  // the file-size limit (ulimit -f): to the user, no more room
         return {"Disk full", kDiskFull};
-    default:
-        return {"I/O error " + std::to_string(error), error};
+    default: return {"I/O error " + std::to_string(error), error};
     }
 }
 

@@ -34,8 +34,7 @@ void TForm1::btnSaveAsClick(QObject*) {
 void TForm1::btnExBINClick(QObject*) {
     if (State.PalLength <= 0) return;
     if (!dlgSave.Execute()) return;
-    WriteWholeFile(NativePath(dlgSave.FileName), State.FileData.data() + State.PalAddress,
-                   size_t(2 * State.PalLength));
+    WriteWholeFile(NativePath(dlgSave.FileName), State.FileData.data() + State.PalAddress, size_t(2 * State.PalLength));
 }
 
 // Entries past the palette keep what earlier exports of this run put there.

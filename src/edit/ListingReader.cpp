@@ -26,8 +26,7 @@ std::string WordList(std::string_view line) {
     t = FieldFromStart(t, ";", 0);
     std::string list;
     list.reserve(t.size());
-    std::copy_if(t.begin(), t.end(), std::back_inserter(list),
-                 [](char c) { return c != '\t' && c != ' '; });
+    std::copy_if(t.begin(), t.end(), std::back_inserter(list), [](char c) { return c != '\t' && c != ' '; });
     return list;
 }
 

@@ -37,13 +37,13 @@ struct PaletteFileError : std::runtime_error {
 
 // A listing, a C array or a GIMP palette holds at most 65536 colours.
 struct ReadOptions {
-    std::int64_t address = 0;                 // Bin: where the palette starts; other formats refuse an address
-    std::optional<std::int32_t> length;       // colours to take; Bin: from the address (default: every whole
-                                              // word to the end); others: the first ones (default: all there are;
-                                              // for a .tpl, or an .act without a count, every colour up to the
-                                              // last one that is not black, in whole lines of 16)
-    bool littleEndian = false;                // Bin: words stored low byte first
-    int mode = 0;                             // brightness mode for RGB formats
+    std::int64_t address = 0;            // Bin: where the palette starts; other formats refuse an address
+    std::optional<std::int32_t> length;  // colours to take; Bin: from the address (default: every whole
+                                         // word to the end); others: the first ones (default: all there are;
+                                         // for a .tpl, or an .act without a count, every colour up to the
+                                         // last one that is not black, in whole lines of 16)
+    bool littleEndian = false;           // Bin: words stored low byte first
+    int mode = 0;                        // brightness mode for RGB formats
 };
 
 // The outcome of reading: the words, and for RGB formats how many colours had

@@ -33,10 +33,8 @@ std::string WithoutComments(std::string_view text) {
             continue;
         }
         const char c = text[i++];
-        if (c == '\n')
-            lineStart = true;
-        else if (c != ' ' && c != '\t' && c != '\r')
-            lineStart = false;
+        if (c == '\n') lineStart = true;
+        else if (c != ' ' && c != '\t' && c != '\r') lineStart = false;
         out += c;
     }
     return out;
@@ -63,14 +61,10 @@ std::optional<std::uint32_t> CNumber(std::string_view text) {
     while (!text.empty() && (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L'))
         text.remove_suffix(1);
     int base = 10;
-    if (text.starts_with('$'))
-        base = 16, text.remove_prefix(1);
-    else if (text.starts_with("0x") || text.starts_with("0X"))
-        base = 16, text.remove_prefix(2);
-    else if (text.starts_with("0b") || text.starts_with("0B"))
-        base = 2, text.remove_prefix(2);
-    else if (text.size() > 1 && text.starts_with('0'))
-        base = 8, text.remove_prefix(1);
+    if (text.starts_with('$')) base = 16, text.remove_prefix(1);
+    else if (text.starts_with("0x") || text.starts_with("0X")) base = 16, text.remove_prefix(2);
+    else if (text.starts_with("0b") || text.starts_with("0B")) base = 2, text.remove_prefix(2);
+    else if (text.size() > 1 && text.starts_with('0')) base = 8, text.remove_prefix(1);
     std::uint32_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;

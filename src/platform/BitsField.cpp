@@ -45,7 +45,6 @@ void TBitsField::mousePressEvent(QMouseEvent* event) {
     if (!OnMouseDown) return;
     const QPointF pos = event->position();
     RunGuarded([&] {
-        OnMouseDown(ButtonOf(event->button()), event->modifiers(), int(std::floor(pos.x())),
-                    int(std::floor(pos.y())));
+        OnMouseDown(ButtonOf(event->button()), event->modifiers(), int(std::floor(pos.x())), int(std::floor(pos.y())));
     });
 }

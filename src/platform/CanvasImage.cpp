@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <sys/mman.h>
 
-TCanvasImage::TCanvasImage(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+TCanvasImage::TCanvasImage(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 // The pixel memory is asked for in huge pages where the system offers them:
 // the browser's grid spans hundreds of canvas rows, and small pages cost a
@@ -24,8 +22,9 @@ void TCanvasImage::CreateBitmap(int width, int height) {
         return;
     }
     madvise(memory, rounded, MADV_HUGEPAGE);
-    bitmap_ = QImage(static_cast<uchar*>(memory), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
-                     [](void* p) { std::free(p); }, memory);
+    bitmap_ = QImage(
+        static_cast<uchar*>(memory), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
+        [](void* p) { std::free(p); }, memory);
 }
 
 CanvasSurface TCanvasImage::CreateCanvas(int clientWidth, int clientHeight) {
@@ -46,8 +45,7 @@ void TCanvasImage::Repaint() {
     const QRect r = changed_ & rect();
     changed_ = QRect();
     if (r.isEmpty()) return;
-    if (isVisible())
-        repaint(r);
+    if (isVisible()) repaint(r);
 }
 
 void TCanvasImage::paintEvent(QPaintEvent* event) {

@@ -22,8 +22,7 @@ std::optional<char16_t> TypedChar(int key, Qt::KeyboardModifiers modifiers, cons
     // the platform attaches to it; AltGr (Ctrl+Alt) types what its text says.
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool alt = modifiers & Qt::AltModifier;
-    if (ctrl && !alt && key >= Qt::Key_A && key <= Qt::Key_Z)
-        return char16_t(key - Qt::Key_A + 1);
+    if (ctrl && !alt && key >= Qt::Key_A && key <= Qt::Key_Z) return char16_t(key - Qt::Key_A + 1);
     if (text.isEmpty()) return std::nullopt;
     const char16_t c = text.at(0).unicode();
     if (c < 0x20 || c == 0x7F) return std::nullopt;

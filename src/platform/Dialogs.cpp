@@ -58,8 +58,7 @@ public:
     }
 
     std::optional<QColor> PickColour(const QColor& initial) override {
-        const QColor c = QColorDialog::getColor(initial, DialogParent(), QString(),
-                                                QColorDialog::DontUseNativeDialog);
+        const QColor c = QColorDialog::getColor(initial, DialogParent(), QString(), QColorDialog::DontUseNativeDialog);
         if (!c.isValid()) return std::nullopt;
         return c;
     }
@@ -78,9 +77,7 @@ DialogSeam* current = nullptr;
 DialogSeam& Dialogs() { return current ? *current : realDialogs; }
 void SetDialogs(DialogSeam* seam) { current = seam; }
 
-QString ErrorBoxText(const QString& message) {
-    return message.endsWith(u'.') ? message : message + u'.';
-}
+QString ErrorBoxText(const QString& message) { return message.endsWith(u'.') ? message : message + u'.'; }
 
 void ShowErrorBox(const QString& message) { Dialogs().ShowError(ProgramName(), ErrorBoxText(message)); }
 
@@ -94,8 +91,7 @@ bool TOpenDialog::Execute() {
 bool TSaveDialog::Execute() {
     auto chosen = Dialogs().SaveFile(FileName, Filter, DefaultExt);
     if (!chosen) return false;
-    if (!DefaultExt.isEmpty() && QFileInfo(*chosen).suffix().isEmpty())
-        *chosen += u'.' + DefaultExt;
+    if (!DefaultExt.isEmpty() && QFileInfo(*chosen).suffix().isEmpty()) *chosen += u'.' + DefaultExt;
     FileName = *chosen;
     return true;
 }

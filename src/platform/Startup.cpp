@@ -55,10 +55,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 void ReplayHeld() {
     for (const HeldMessage& m : held) {
         const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
-        if (previousHandler)
-            previousHandler(m.type, context, m.text);
-        else
-            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(m.type, context, m.text)));
+        if (previousHandler) previousHandler(m.type, context, m.text);
+        else std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(m.type, context, m.text)));
     }
     held.clear();
 }

@@ -17,8 +17,6 @@ void ScanWordsAvx2(ScanPhase& phase, const std::uint8_t* p, std::size_t words, s
 void ScanWords(ScanPhase& phase, const std::uint8_t* p, std::size_t words, std::int64_t address,
                const ScanKernelArgs& args) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        ScanWordsAvx2(phase, p, words, address, args);
-    else
-        KernelScan(phase, p, words, address, args);
+    if (avx2) ScanWordsAvx2(phase, p, words, address, args);
+    else KernelScan(phase, p, words, address, args);
 }

@@ -11,9 +11,7 @@ bool IsIntegerText(const QString& text) {
     std::int32_t value;
     return TryStrToInt(text.toStdString(), value);
 }
-bool IsIntegerTextOrBlank(const QString& text) {
-    return text.isEmpty() || text == u"$" || IsIntegerText(text);
-}
+bool IsIntegerTextOrBlank(const QString& text) { return text.isEmpty() || text == u"$" || IsIntegerText(text); }
 }  // namespace
 
 void TForm1::areaBrowserMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int X, int Y) {

@@ -43,7 +43,8 @@ private:
         folder_ = pattern;
         path_ = In("data.bin");
         std::uint32_t state = 1;
-        for (std::size_t i = 0; i < kFileSize; ++i) bytes_[i] = std::uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+        for (std::size_t i = 0; i < kFileSize; ++i)
+            bytes_[i] = std::uint8_t((state = state * 1664525u + 1013904223u) >> 24);
         WriteWholeFile(path_, bytes_.get(), kFileSize);
     }
 
@@ -96,10 +97,8 @@ void Compare(benchmark::State& state, Target target, Baseline baseline, Prepare 
         double b = 0;
         for (int turn = 0; turn < 2; ++turn) {
             prepare();
-            if ((turn == 0) == targetFirst)
-                t = SecondsOf(target);
-            else
-                b = SecondsOf(baseline);
+            if ((turn == 0) == targetFirst) t = SecondsOf(target);
+            else b = SecondsOf(baseline);
         }
         targetSeconds += t;
         baselineSeconds += b;
@@ -137,8 +136,7 @@ void BM_SaveWholeFile(benchmark::State& state) {
     WriteWholeFile(saved, file.bytes(), kFileSize);
     PlainSave(plain, file.bytes());
     Compare(
-        state, [&] { WriteWholeFile(saved, file.bytes(), kFileSize); },
-        [&] { PlainSave(plain, file.bytes()); },
+        state, [&] { WriteWholeFile(saved, file.bytes(), kFileSize); }, [&] { PlainSave(plain, file.bytes()); },
         [&] {
             if (!newTarget) return;
             ::unlink(plain.c_str());
@@ -161,7 +159,8 @@ double PeakGrowthMiB(Load load) {
     Check(::pipe(fds) == 0, "pipe");
     const pid_t child = ::fork();
     if (child == 0) {
-        struct rusage before {}, after {};
+        struct rusage before {
+        }, after{};
         ::getrusage(RUSAGE_SELF, &before);
         load();
         ::getrusage(RUSAGE_SELF, &after);

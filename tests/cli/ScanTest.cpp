@@ -65,10 +65,8 @@ TEST(Scan, RealPalettesRankAboveDataThatPassesByChance) {
     };
     bool seenData = false;
     for (const auto& r : ranked) {
-        if (!isPalette(r.address))
-            seenData = true;
-        else
-            EXPECT_FALSE(seenData) << "palette at " << r.address << " ranked below data";
+        if (!isPalette(r.address)) seenData = true;
+        else EXPECT_FALSE(seenData) << "palette at " << r.address << " ranked below data";
     }
 }
 

@@ -81,10 +81,9 @@ TEST(RealWindow, BrightnessListRecoloursBrowserAndSwatchesButNotTheLevelPicker) 
     app.WaitForSwatches(words, "the palette under Real");
 
     // The centres of three squares; the markers only frame their edges.
-    const std::vector<PixelCheck> picker = {
-        {ui::Level(0, 7).x, ui::Level(0, 7).y, {255, 0, 0}, "red level 7"},
-        {ui::Level(1, 3).x, ui::Level(1, 3).y, {0, 116, 0}, "green level 3"},
-        {ui::Level(2, 1).x, ui::Level(2, 1).y, {0, 0, 52}, "blue level 1"}};
+    const std::vector<PixelCheck> picker = {{ui::Level(0, 7).x, ui::Level(0, 7).y, {255, 0, 0}, "red level 7"},
+                                            {ui::Level(1, 3).x, ui::Level(1, 3).y, {0, 116, 0}, "green level 3"},
+                                            {ui::Level(2, 1).x, ui::Level(2, 1).y, {0, 0, 52}, "blue level 1"}};
     for (Brightness mode : {Shadow, Highlight, Genecyst, Real}) {
         app.Pick(ui::menuBrightness, mode);
         std::vector<PixelCheck> checks = SwatchChecks(words, mode);

@@ -151,8 +151,7 @@ std::vector<PixelCheck> SelectionChecks(int first, int last, const std::vector<s
     return checks;
 }
 
-Shot Cromlet::WaitForSwatches(const std::vector<std::uint16_t>& words, const std::string& what,
-                              Brightness mode) {
+Shot Cromlet::WaitForSwatches(const std::vector<std::uint16_t>& words, const std::string& what, Brightness mode) {
     return WaitForPixels(what, SwatchChecks(words, mode));
 }
 
@@ -174,7 +173,8 @@ std::vector<PixelCheck> MarkerChecks(std::uint16_t word) {
         const int v = Levels[Real][other];
         const Rgb plain = row == 0 ? Rgb{v, 0, 0} : row == 1 ? Rgb{0, v, 0} : Rgb{0, 0, v};
         const Point o = ui::Level(row, other);
-        checks.push_back({o.x - 15, o.y, plain, "unmarked row " + std::to_string(row) + " level " + std::to_string(other)});
+        checks.push_back(
+            {o.x - 15, o.y, plain, "unmarked row " + std::to_string(row) + " level " + std::to_string(other)});
     }
     return checks;
 }
@@ -192,7 +192,8 @@ std::vector<bool> GlyphMask(const Shot& shot, int k) {
     const Rgb background = shot.At(ui::editBits.x + ui::editBits.w - 2, ui::editBits.y + 1);
     std::vector<bool> mask;
     for (int y = 0; y < ui::editBits.h; ++y)
-        for (int x = 0; x < 11; ++x) mask.push_back(!(shot.At(ui::editBits.x + 11 * k + x, ui::editBits.y + y) == background));
+        for (int x = 0; x < 11; ++x)
+            mask.push_back(!(shot.At(ui::editBits.x + 11 * k + x, ui::editBits.y + y) == background));
     return mask;
 }
 

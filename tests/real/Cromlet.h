@@ -89,11 +89,10 @@ public:
     std::string Listing();
 
     // Waits until the swatches show these words (and nothing after them).
-    Shot WaitForSwatches(const std::vector<std::uint16_t>& words, const std::string& what,
-                         Brightness mode = Real);
+    Shot WaitForSwatches(const std::vector<std::uint16_t>& words, const std::string& what, Brightness mode = Real);
     // Waits until the browser's cells from cell `first` on show these words.
-    Shot WaitForCells(const std::vector<std::uint16_t>& words, const std::string& what,
-                      int first = 0, Brightness mode = Real);
+    Shot WaitForCells(const std::vector<std::uint16_t>& words, const std::string& what, int first = 0,
+                      Brightness mode = Real);
 };
 
 // What the window looks like once it has finished painting.
@@ -110,8 +109,7 @@ bool ErrorBoxShows(XSession& x, const std::string& message);
 QImage ControlImage(const Shot& shot, const Rect& control);
 
 std::vector<PixelCheck> SwatchChecks(const std::vector<std::uint16_t>& words, Brightness mode = Real);
-std::vector<PixelCheck> CellChecks(const std::vector<std::uint16_t>& words, int first = 0,
-                                   Brightness mode = Real);
+std::vector<PixelCheck> CellChecks(const std::vector<std::uint16_t>& words, int first = 0, Brightness mode = Real);
 // The level picker's three markers for a word: the marked squares framed in
 // the marker colours, one unmarked square of each row showing its level.
 std::vector<PixelCheck> MarkerChecks(std::uint16_t word);

@@ -17,7 +17,7 @@ std::vector<std::uint8_t> Swapped(std::vector<std::uint8_t> bytes) {
 TEST(RealWindow, SaveFileAsWritesTheEditedBufferInTheFilesByteOrder) {
     const std::vector<std::uint16_t> words = {0x0000, 0x00E0, 0x0E00, 0x0EEE};
     std::vector<std::uint8_t> file = Swapped(BigEndian(words));  // a little-endian file
-    file.push_back(0x5A);                                         // and an odd last byte
+    file.push_back(0x5A);                                        // and an odd last byte
     Cromlet app;
     app.Press(ui::chkLittle);
     const std::string path = app.WriteFile("little.bin", file);

@@ -23,7 +23,8 @@ std::string NotBackground(const Shot& shot, const Rect& r, const std::string& wh
     for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x)
             if (!(shot.At(x, y) == Background))
-                return " " + what + " at (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + shot.At(x, y).Text();
+                return " " + what + " at (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                       shot.At(x, y).Text();
     return {};
 }
 
@@ -41,8 +42,10 @@ TEST(RealWindow, StartsEmptyThenLoadsAFileTypedIntoTheOpenDialog) {
     EXPECT_EQ(g.height, 657);
     // The drawing areas show the cleared canvas through them.
     app.WaitForScreen("the cleared canvas at start", [](const Shot& s) {
-        return NotBackground(s, {416, 32, 512, 512}, "the browser") + NotBackground(s, {8, 136, 400, 160}, "the swatches") +
-               NotBackground(s, {8, 336, 240, 90}, "the level picker") + NotBackground(s, ui::areaAnimation, "the preview");
+        return NotBackground(s, {416, 32, 512, 512}, "the browser") +
+               NotBackground(s, {8, 136, 400, 160}, "the swatches") +
+               NotBackground(s, {8, 336, 240, 90}, "the level picker") +
+               NotBackground(s, ui::areaAnimation, "the preview");
     });
 
     const std::vector<std::uint16_t> words = LevelWords();

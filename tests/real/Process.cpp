@@ -37,10 +37,8 @@ Process::Process(const ProcessOptions& options) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     const std::string log = options.logPath.empty() ? std::string("/dev/null") : options.logPath;
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (options.captureOutput)
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    else
-        posix_spawn_file_actions_adddup2(&actions, 2, 1);
+    if (options.captureOutput) posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    else posix_spawn_file_actions_adddup2(&actions, 2, 1);
     int passed = options.passFd;
     if (passed == 3) passed = fcntl(options.passFd, F_DUPFD_CLOEXEC, 10);  // dup2(3, 3) would keep close-on-exec
     if (passed >= 0) posix_spawn_file_actions_adddup2(&actions, passed, 3);

@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--show-error-box") == 0) {
         QApplication app(argc, argv);
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QMessageBox box(QMessageBox::Critical, QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]),
-                        QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]), QMessageBox::Ok);
         box.show();
         return app.exec();
     }

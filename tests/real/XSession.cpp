@@ -35,10 +35,22 @@ std::string FindTool(const char* name) {
     return found;
 }
 
-const std::string& Xvfb() { static const std::string p = FindTool("Xvfb"); return p; }
-const std::string& Xdotool() { static const std::string p = FindTool("xdotool"); return p; }
-const std::string& Import() { static const std::string p = FindTool("import"); return p; }
-const std::string& Xclip() { static const std::string p = FindTool("xclip"); return p; }
+const std::string& Xvfb() {
+    static const std::string p = FindTool("Xvfb");
+    return p;
+}
+const std::string& Xdotool() {
+    static const std::string p = FindTool("xdotool");
+    return p;
+}
+const std::string& Import() {
+    static const std::string p = FindTool("import");
+    return p;
+}
+const std::string& Xclip() {
+    static const std::string p = FindTool("xclip");
+    return p;
+}
 
 std::string Trimmed(std::string s) {
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
@@ -76,8 +88,8 @@ std::string PixelMismatches(const Shot& shot, const std::vector<PixelCheck>& che
     for (const PixelCheck& c : checks) {
         const Rgb seen = shot.At(c.x, c.y);
         if (!(seen == c.colour))
-            out += "\n  " + c.what + " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
-                   "): expected " + c.colour.Text() + ", seen " + seen.Text();
+            out += "\n  " + c.what + " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + "): expected " +
+                   c.colour.Text() + ", seen " + seen.Text();
     }
     return out;
 }
@@ -190,12 +202,11 @@ void XSession::Fail(const std::string& message, const Shot* shot) {
         std::error_code ignored;
         fs::create_directories(CROMLET_REAL_FAILURES, ignored);
         const std::string file = std::string(CROMLET_REAL_FAILURES) + "/" +
-                                 (test ? std::string(test->name()) : "session") + "-" +
-                                 std::to_string(++failures_) + ".png";
+                                 (test ? std::string(test->name()) : "session") + "-" + std::to_string(++failures_) +
+                                 ".png";
         if (shot->image.save(QString::fromStdString(file), "PNG")) where = "\nscreenshot: " + file;
     }
-    throw WaitFailure("gave up waiting for " + message + where + "\nprogram output:\n" +
-                      Tail(Path("cromlet.log")));
+    throw WaitFailure("gave up waiting for " + message + where + "\nprogram output:\n" + Tail(Path("cromlet.log")));
 }
 
 void XSession::WaitFor(const std::string& what, const std::function<bool()>& ready,
@@ -209,8 +220,7 @@ void XSession::WaitFor(const std::string& what, const std::function<bool()>& rea
     }
 }
 
-Shot XSession::WaitForScreen(const std::string& what,
-                             const std::function<std::string(const Shot&)>& mismatch) {
+Shot XSession::WaitForScreen(const std::string& what, const std::function<std::string(const Shot&)>& mismatch) {
     const auto start = Clock::now();
     for (;;) {
         CheckProgramAlive();
@@ -228,13 +238,14 @@ Shot XSession::WaitForPixels(const std::string& what, const std::vector<PixelChe
 
 void XSession::WaitForTitle(const std::string& title) {
     std::string seen;
-    WaitFor("the title \"" + title + "\"", [&] { return (seen = Title()) == title; },
-            [&] { return "\"" + seen + "\""; });
+    WaitFor(
+        "the title \"" + title + "\"", [&] { return (seen = Title()) == title; }, [&] { return "\"" + seen + "\""; });
 }
 
 std::string XSession::WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     const std::string path = Path(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
@@ -245,10 +256,13 @@ std::vector<std::uint8_t> XSession::ReadFile(const std::string& path) {
 
 void XSession::WaitForFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t> seen;
-    WaitFor(path + " to hold the " + std::to_string(bytes.size()) + " expected bytes", [&] {
-        seen = ReadFile(path);
-        return fs::exists(path) && seen == bytes;
-    }, [&] { return fs::exists(path) ? std::to_string(seen.size()) + " other bytes" : "no file"; });
+    WaitFor(
+        path + " to hold the " + std::to_string(bytes.size()) + " expected bytes",
+        [&] {
+            seen = ReadFile(path);
+            return fs::exists(path) && seen == bytes;
+        },
+        [&] { return fs::exists(path) ? std::to_string(seen.size()) + " other bytes" : "no file"; });
 }
 
 void XSession::MoveTo(int x, int y) {
@@ -265,9 +279,8 @@ void XSession::Click(int x, int y, int button) {
 void XSession::Drag(int fromX, int fromY, int toX, int toY) {
     const auto sx = [&](int x) { return std::to_string(originX_ + x); };
     const auto sy = [&](int y) { return std::to_string(originY_ + y); };
-    Tool({Xdotool(), "mousemove", sx(fromX), sy(fromY), "mousedown", "1",
-          "mousemove", sx((fromX + toX) / 2), sy((fromY + toY) / 2),
-          "mousemove", sx(toX), sy(toY), "mouseup", "1"});
+    Tool({Xdotool(), "mousemove", sx(fromX), sy(fromY), "mousedown", "1", "mousemove", sx((fromX + toX) / 2),
+          sy((fromY + toY) / 2), "mousemove", sx(toX), sy(toY), "mouseup", "1"});
 }
 
 // xdotool types "\n" as Linefeed, which Qt ignores: line breaks go as Return.

@@ -26,7 +26,7 @@ struct WaitFailure : std::runtime_error {
 struct Shot {
     QImage image;
     int originX = 0, originY = 0;
-    Rgb At(int x, int y) const;       // client coordinates
+    Rgb At(int x, int y) const;  // client coordinates
     Rgb AtScreen(int x, int y) const;
     QImage Crop(int x, int y, int w, int h) const;  // screen coordinates
 };

@@ -55,8 +55,8 @@ const IntCase Decimal[] = {
     {"-2147483648", INT_MIN},
     {"2147483648", std::nullopt},
     {"-2147483649", std::nullopt},
-    {"4294967296", std::nullopt},      // would wrap to 0 in 32 bits
-    {"21474836480", std::nullopt},     // 2^31 x 10 wraps to 0 in 32 bits
+    {"4294967296", std::nullopt},   // would wrap to 0 in 32 bits
+    {"21474836480", std::nullopt},  // 2^31 x 10 wraps to 0 in 32 bits
     {"99999999999999999999", std::nullopt},
 };
 INSTANTIATE_TEST_SUITE_P(Decimal, IntegerTextTable, testing::ValuesIn(Decimal), rows::ByIndex());
@@ -78,7 +78,7 @@ const IntCase Hex[] = {
     {"-$80000000", INT_MIN},
     {"$00000000000000FFFFFFFF", -1},  // leading zeros are not significant
     {"$000000000", 0},
-    {"$100000000", std::nullopt},     // nine significant digits
+    {"$100000000", std::nullopt},  // nine significant digits
     {"$123456789", std::nullopt},
     {"$12G", std::nullopt},
     {"0x", std::nullopt},
@@ -89,7 +89,7 @@ const IntCase Hex[] = {
     {"0x-5", std::nullopt},
     {"$$5", std::nullopt},
     {"0xx5", std::nullopt},
-    {"00x5", std::nullopt},           // the prefix is "0x", not any run of zeros
+    {"00x5", std::nullopt},  // the prefix is "0x", not any run of zeros
 };
 INSTANTIATE_TEST_SUITE_P(Hex, IntegerTextTable, testing::ValuesIn(Hex), rows::ByIndex());
 
@@ -102,19 +102,19 @@ const IntCase Form[] = {
     {"--1", std::nullopt},
     {"   42", 42},
     {"  -$0E", -14},
-    {"42 ", std::nullopt},            // nothing may follow the digits
+    {"42 ", std::nullopt},  // nothing may follow the digits
     {"4 2", std::nullopt},
-    {"- 42", std::nullopt},           // blanks only before the sign
-    {"\t42", std::nullopt},           // only the space counts as a blank
+    {"- 42", std::nullopt},  // blanks only before the sign
+    {"\t42", std::nullopt},  // only the space counts as a blank
     {"42\t", std::nullopt},
     {"1.0", std::nullopt},
     {"1e3", std::nullopt},
-    {"0EEE", std::nullopt},           // hex digits need a prefix
+    {"0EEE", std::nullopt},  // hex digits need a prefix
     {"EEE", std::nullopt},
-    {std::string("4\0" "2", 3), std::nullopt},
+    {std::string{'4', '\0', '2'}, std::nullopt},
     {std::string("42\0", 3), std::nullopt},
-    {"\xEF\xBC\x91", std::nullopt},   // a full-width digit in UTF-8
-    {"\xD9\xA1", std::nullopt},       // an Arabic-Indic digit
+    {"\xEF\xBC\x91", std::nullopt},  // a full-width digit in UTF-8
+    {"\xD9\xA1", std::nullopt},      // an Arabic-Indic digit
 };
 INSTANTIATE_TEST_SUITE_P(Form, IntegerTextTable, testing::ValuesIn(Form), rows::ByIndex());
 
@@ -143,9 +143,9 @@ TEST(IntegerText, HexTextPadsOnlyToTheMinimum) {
         int minDigits;
         const char* text;
     } cases[] = {
-        {0, 1, "0"},           {0x200, 1, "200"},      {0x0E2C, 4, "0E2C"}, {0, 4, "0000"},
-        {0xF111, 4, "F111"},   {0x12345, 4, "12345"},  {0xABCDEF, 1, "ABCDEF"},
-        {0xFFFFFFFF, 1, "FFFFFFFF"}, {0x1F, 0, "1F"},  {0x1F, -3, "1F"},
+        {0, 1, "0"},         {0x200, 1, "200"},     {0x0E2C, 4, "0E2C"},     {0, 4, "0000"},
+        {0xF111, 4, "F111"}, {0x12345, 4, "12345"}, {0xABCDEF, 1, "ABCDEF"}, {0xFFFFFFFF, 1, "FFFFFFFF"},
+        {0x1F, 0, "1F"},     {0x1F, -3, "1F"},
     };
     for (const auto& c : cases) EXPECT_EQ(HexText(c.value, c.minDigits), c.text) << c.value;
 }

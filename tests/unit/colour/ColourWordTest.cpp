@@ -24,14 +24,22 @@ TEST(DisplayRGB, KnownColours) {
         int mode;
         RGB shown;
     } cases[] = {
-        {0x0000, Real, {0, 0, 0}},          {0x0000, Shadow, {0, 0, 0}},
-        {0x0000, Highlight, {130, 130, 130}}, {0x0000, Genecyst, {0, 0, 0}},
-        {0x0EEE, Real, {255, 255, 255}},    {0x0EEE, Shadow, {130, 130, 130}},
-        {0x0EEE, Highlight, {255, 255, 255}}, {0x0EEE, Genecyst, {224, 224, 224}},
-        {0x0246, Real, {116, 87, 52}},      {0x000E, Real, {255, 0, 0}},
-        {0x0E00, Real, {0, 0, 255}},        {0x0E42, Real, {52, 87, 255}},
-        {0x0ACE, Shadow, {130, 116, 101}},  {0x0246, Genecyst, {96, 64, 32}},
-        {0x0EEE, 4, {255, 255, 255}},       {0x0EEE, -1, {224, 224, 224}},  // mode modulo 4
+        {0x0000, Real, {0, 0, 0}},
+        {0x0000, Shadow, {0, 0, 0}},
+        {0x0000, Highlight, {130, 130, 130}},
+        {0x0000, Genecyst, {0, 0, 0}},
+        {0x0EEE, Real, {255, 255, 255}},
+        {0x0EEE, Shadow, {130, 130, 130}},
+        {0x0EEE, Highlight, {255, 255, 255}},
+        {0x0EEE, Genecyst, {224, 224, 224}},
+        {0x0246, Real, {116, 87, 52}},
+        {0x000E, Real, {255, 0, 0}},
+        {0x0E00, Real, {0, 0, 255}},
+        {0x0E42, Real, {52, 87, 255}},
+        {0x0ACE, Shadow, {130, 116, 101}},
+        {0x0246, Genecyst, {96, 64, 32}},
+        {0x0EEE, 4, {255, 255, 255}},
+        {0x0EEE, -1, {224, 224, 224}},  // mode modulo 4
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DisplayRGB(c.word, c.mode), c.shown) << std::hex << c.word << " mode " << c.mode;
@@ -58,7 +66,7 @@ TEST(WordFromRGB, KeepsTheTopThreeBitsOfEachChannel) {
         std::uint8_t r, g, b;
         std::uint16_t word;
     } cases[] = {
-        {255, 255, 255, 0x0EEE}, {31, 32, 63, 0x0220}, {224, 0, 0, 0x000E},
+        {255, 255, 255, 0x0EEE}, {31, 32, 63, 0x0220},    {224, 0, 0, 0x000E},
         {0, 0, 0, 0x0000},       {223, 191, 159, 0x08AC}, {0, 0, 32, 0x0200},
     };
     for (const auto& c : cases) EXPECT_EQ(WordFromRGB(c.r, c.g, c.b), c.word) << std::hex << c.word;
@@ -87,8 +95,8 @@ TEST(SetLevel, ReplacesOneChannelAndKeepsEveryOtherBit) {
         int channel, level;
         std::uint16_t result;
     } cases[] = {
-        {0xF111, 0, 7, 0xF11F}, {0x0EEE, 2, 0, 0x00EE}, {0xFFFF, 1, 0, 0xFF1F},
-        {0x0000, 1, 5, 0x00A0}, {0x0000, 2, 7, 0x0E00}, {0x0000, 7, 1, 0x0200},  // any other channel is blue
+        {0xF111, 0, 7, 0xF11F}, {0x0EEE, 2, 0, 0x00EE},  {0xFFFF, 1, 0, 0xFF1F},
+        {0x0000, 1, 5, 0x00A0}, {0x0000, 2, 7, 0x0E00},  {0x0000, 7, 1, 0x0200},  // any other channel is blue
         {0x0000, 0, 9, 0x0002}, {0x0EEE, 0, -1, 0x0EEE},                          // level modulo 8
     };
     for (const auto& c : cases)

@@ -28,8 +28,7 @@ TEST_F(FileIOTest, SaveFailuresGiveTheirErrorTexts) {
         {Path("folder"), {"File access denied", 5}},
         {Path("folder/"), {"File access denied", 5}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FailureOf([&] { Save(c.first, "new"); }), c.second) << c.first;
+    for (const auto& c : cases) EXPECT_EQ(FailureOf([&] { Save(c.first, "new"); }), c.second) << c.first;
     EXPECT_EQ(Contents(Path("data.bin")), "old");
     EXPECT_EQ(Names(), (std::vector<std::string>{"data.bin", "folder", "loop"}));
     EXPECT_TRUE(Names("folder").empty());
@@ -80,43 +79,40 @@ TEST_F(FileIOTest, FailedSaveKeepsTheOldFileWhole) {
         return hooks;
     };
     const std::vector<Case> cases = {
-        {"write takes half, then nothing", with([](FileIOHooks& h) {
+        {"write takes half, then nothing",
+         with([](FileIOHooks& h) {
              h.write = [](int fd, const void* data, size_t count) {
                  return ++gCalls == 1 ? ::write(fd, data, count / 2) : 0;
              };
          }),
          {"Disk full", 101}},
-        {"write fills the disk", with([](FileIOHooks& h) {
+        {"write fills the disk",
+         with([](FileIOHooks& h) {
              h.write = [](int fd, const void* data, size_t count) {
                  return ++gCalls == 1 ? ::write(fd, data, std::min<size_t>(count, 100)) : (errno = ENOSPC, -1);
              };
          }),
          {"Disk full", 101}},
-        {"write over quota", with([](FileIOHooks& h) {
-             h.write = [](int, const void*, size_t) -> ssize_t { return errno = EDQUOT, -1; };
-         }),
+        {"write over quota",
+         with([](FileIOHooks& h) { h.write = [](int, const void*, size_t) -> ssize_t { return errno = EDQUOT, -1; }; }),
          {"Disk full", 101}},
-        {"write fails", with([](FileIOHooks& h) {
-             h.write = [](int, const void*, size_t) -> ssize_t { return errno = EIO, -1; };
-         }),
+        {"write fails",
+         with([](FileIOHooks& h) { h.write = [](int, const void*, size_t) -> ssize_t { return errno = EIO, -1; }; }),
          {"I/O error 5", EIO}},
-        {"fsync fails", with([](FileIOHooks& h) { h.fsync = [](int) { return errno = EIO, -1; }; }),
+        {"fsync fails",
+         with([](FileIOHooks& h) { h.fsync = [](int) { return errno = EIO, -1; }; }),
          {"I/O error 5", EIO}},
-        {"rename refused", with([](FileIOHooks& h) {
-             h.rename = [](const char*, const char*) { return errno = EACCES, -1; };
-         }),
+        {"rename refused",
+         with([](FileIOHooks& h) { h.rename = [](const char*, const char*) { return errno = EACCES, -1; }; }),
          {"File access denied", 5}},
-        {"rename fails", with([](FileIOHooks& h) {
-             h.rename = [](const char*, const char*) { return errno = EIO, -1; };
-         }),
+        {"rename fails",
+         with([](FileIOHooks& h) { h.rename = [](const char*, const char*) { return errno = EIO, -1; }; }),
          {"I/O error 5", EIO}},
-        {"folder not writable", with([](FileIOHooks& h) {
-             h.open = [](const char*, int, mode_t) { return errno = EACCES, -1; };
-         }),
+        {"folder not writable",
+         with([](FileIOHooks& h) { h.open = [](const char*, int, mode_t) { return errno = EACCES, -1; }; }),
          {"File access denied", 5}},
-        {"too many open files", with([](FileIOHooks& h) {
-             h.open = [](const char*, int, mode_t) { return errno = EMFILE, -1; };
-         }),
+        {"too many open files",
+         with([](FileIOHooks& h) { h.open = [](const char*, int, mode_t) { return errno = EMFILE, -1; }; }),
          {"Too many open files", 4}},
     };
     const std::string old = RandomBytes(3000, 9);
@@ -168,11 +164,11 @@ TEST_F(FileIOTest, SaveThroughLinksReplacesTheFileTheyName) {
     Save(Path("links/dangling"), "created");
     EXPECT_EQ(Contents(Path("data/new.bin")), "created");
 
-    for (const auto& [link, text] : std::vector<std::pair<std::string, std::string>>{
-             {"first", "second"},
-             {"second", "../data/file.bin"},
-             {"dangling", "../data/new.bin"},
-             {"absolute", Path("data/file.bin")}}) {
+    for (const auto& [link, text] :
+         std::vector<std::pair<std::string, std::string>>{{"first", "second"},
+                                                          {"second", "../data/file.bin"},
+                                                          {"dangling", "../data/new.bin"},
+                                                          {"absolute", Path("data/file.bin")}}) {
         EXPECT_TRUE(std::filesystem::is_symlink(Path("links/" + link))) << link;
         EXPECT_EQ(std::filesystem::read_symlink(Path("links/" + link)).string(), text) << link;
     }

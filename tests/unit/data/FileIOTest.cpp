@@ -58,9 +58,8 @@ TEST_F(FileIOTest, OnlyFilesExist) {
     std::filesystem::create_symlink("folder", Path("to-folder"));
     std::filesystem::create_symlink("gone.bin", Path("dangling"));
     const std::vector<std::pair<std::string, bool>> cases = {
-        {Path("data.bin"), true},   {Path("to-file"), true},    {Path("folder"), false},
-        {Path("to-folder"), false}, {Path("dangling"), false},  {Path("gone.bin"), false},
-        {Path("data.bin/x"), false}, {"", false},
+        {Path("data.bin"), true},  {Path("to-file"), true},   {Path("folder"), false},     {Path("to-folder"), false},
+        {Path("dangling"), false}, {Path("gone.bin"), false}, {Path("data.bin/x"), false}, {"", false},
     };
     for (const auto& [path, exists] : cases) EXPECT_EQ(FileExists(path), exists) << path;
 }
@@ -84,15 +83,11 @@ TEST_F(FileIOTest, LoadFailuresGiveTheirErrorTexts) {
     std::filesystem::create_directory(Path("folder"));
     std::filesystem::create_symlink("loop", Path("loop"));
     const std::vector<std::pair<std::string, Failure>> cases = {
-        {Path("gone.bin"), {"File not found", 2}},
-        {Path("nowhere/gone.bin"), {"Invalid filename", 3}},
-        {Path("data.bin/x.bin"), {"Invalid filename", 3}},
-        {Path(std::string(300, 'n')), {"Invalid filename", 3}},
-        {Path("loop"), {"Invalid filename", 3}},
-        {Path("folder"), {"File access denied", 5}},
+        {Path("gone.bin"), {"File not found", 2}},         {Path("nowhere/gone.bin"), {"Invalid filename", 3}},
+        {Path("data.bin/x.bin"), {"Invalid filename", 3}}, {Path(std::string(300, 'n')), {"Invalid filename", 3}},
+        {Path("loop"), {"Invalid filename", 3}},           {Path("folder"), {"File access denied", 5}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FailureOf([&] { ReadWholeFile(c.first); }), c.second) << c.first;
+    for (const auto& c : cases) EXPECT_EQ(FailureOf([&] { ReadWholeFile(c.first); }), c.second) << c.first;
 }
 
 // The system calls misbehave one way each; every failure must close the file.

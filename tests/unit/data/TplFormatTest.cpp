@@ -18,9 +18,8 @@ TEST(PutTplEntries, SignatureAndConvertedEntries) {
         int mode;
         std::array<std::uint8_t, 3> rgb;
     } cases[] = {
-        {0x0E42, Real, {52, 87, 255}},      {0x0EEE, Real, {255, 255, 255}},
-        {0x0EEE, Shadow, {130, 130, 130}},  {0x0000, Highlight, {130, 130, 130}},
-        {0xFFFF, Real, {255, 255, 255}},    {0x0246, Genecyst, {96, 64, 32}},
+        {0x0E42, Real, {52, 87, 255}},        {0x0EEE, Real, {255, 255, 255}}, {0x0EEE, Shadow, {130, 130, 130}},
+        {0x0000, Highlight, {130, 130, 130}}, {0xFFFF, Real, {255, 255, 255}}, {0x0246, Genecyst, {96, 64, 32}},
     };
     for (const auto& c : cases) {
         TplRecord tpl{};

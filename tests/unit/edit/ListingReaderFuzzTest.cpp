@@ -37,9 +37,34 @@ protected:
     // Text drawn from the characters that matter to the reader, so that
     // near-valid listings come up often.
     std::string ListingLike(std::size_t maxLength) {
-        static const std::string pieces[] = {"dc.w", "dc.w ", "DC.W", ",", ",,", ";", " ", "\t", "$", "0x", "x",
-                                             "X", "-", "+", "0", "1", "9", "E", "e", "F", "g", "\r", std::string(1, '\0'),
-                                             "\xC3\xA9", "$0EEE", "123", "2147483648", "$FFFFFFFF"};
+        static const std::string pieces[] = {"dc.w",
+                                             "dc.w ",
+                                             "DC.W",
+                                             ",",
+                                             ",,",
+                                             ";",
+                                             " ",
+                                             "\t",
+                                             "$",
+                                             "0x",
+                                             "x",
+                                             "X",
+                                             "-",
+                                             "+",
+                                             "0",
+                                             "1",
+                                             "9",
+                                             "E",
+                                             "e",
+                                             "F",
+                                             "g",
+                                             "\r",
+                                             std::string(1, '\0'),
+                                             "\xC3\xA9",
+                                             "$0EEE",
+                                             "123",
+                                             "2147483648",
+                                             "$FFFFFFFF"};
         std::string text;
         while (text.size() < maxLength && Below(12) != 0) text += pieces[Below(std::size(pieces))];
         return text;
@@ -77,9 +102,11 @@ std::optional<std::int32_t> ReferenceInt(std::string text) {
 }
 
 TEST_F(Fuzz, IntegerTextAgreesWithAReferenceReading) {
-    static const std::string parts[] = {" ", "  ", "-", "+", "$", "0x", "0X", "x", "X", "0", "00000000000", "1",
-                                        "7", "8", "9", "a", "F", "f", "G", "FFFFFFFF", "80000000", "2147483647",
-                                        "2147483648", "4294967296", " ", "\t", std::string(1, '\0'), "\xFF"};
+    static const std::string parts[] = {
+        " ",   "  ",          "-",        "+",          "$",          "0x",         "0X", "x",  "X",
+        "0",   "00000000000", "1",        "7",          "8",          "9",          "a",  "F",  "f",
+        "G",   "FFFFFFFF",    "80000000", "2147483647", "2147483648", "4294967296", " ",  "\t", std::string(1, '\0'),
+        "\xFF"};
     int numbers = 0;
     const int rounds = Rounds(200'000);
     for (int round = 0; round < rounds; ++round) {

@@ -23,9 +23,7 @@ void PrintTo(const ListingCase& c, std::ostream* os) {
 
 class ReadListingTable : public testing::TestWithParam<ListingCase> {};
 
-TEST_P(ReadListingTable, StoresTheWordsOfTheLines) {
-    EXPECT_EQ(ReadListing(GetParam().lines, 64), GetParam().words);
-}
+TEST_P(ReadListingTable, StoresTheWordsOfTheLines) { EXPECT_EQ(ReadListing(GetParam().lines, 64), GetParam().words); }
 
 const ListingCase Listings[] = {
     {{"pal1:  dc.w $0E00, $00E0 ; red, green"}, {0x0E00, 0x00E0}},

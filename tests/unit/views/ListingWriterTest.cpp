@@ -51,8 +51,7 @@ TEST(WriteListing, LinesOfSixteenWords) {
             EXPECT_EQ(lines[k].size(), c.lineLengths[k]) << c.words << " words, line " << k;
             EXPECT_EQ(lines[k].rfind("dc.w $", 0), 0u) << lines[k];
             EXPECT_NE(lines[k].back(), ',');
-            EXPECT_EQ(std::count(lines[k].begin(), lines[k].end(), ','),
-                      static_cast<long>((lines[k].size() - 5) / 6));
+            EXPECT_EQ(std::count(lines[k].begin(), lines[k].end(), ','), static_cast<long>((lines[k].size() - 5) / 6));
         }
         EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), lines.size() - 1);
         EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')), lines.size() - 1);
@@ -72,7 +71,7 @@ TEST(ListingSelStart, FirstCharacterOfTheColour) {
     const struct {
         int index, breakLength, start;
     } cases[] = {
-        {0, 2, 5},   {1, 2, 11},  {15, 2, 95},  {16, 2, 107}, {17, 2, 113},
+        {0, 2, 5},    {1, 2, 11}, {15, 2, 95},  {16, 2, 107}, {17, 2, 113},
         {63, 2, 401}, {0, 1, 5},  {16, 1, 106}, {17, 1, 112}, {63, 1, 398},
     };
     for (const auto& c : cases)

@@ -23,8 +23,7 @@ TEST(WordsAvailable, WholeWordsFromTheAddressToTheEnd) {
         std::int64_t address;
         std::int32_t words;
     } cases[] = {
-        {0, 0, 0},  {10, 0, 5}, {10, 1, 4},  {10, 9, 0}, {10, 10, 0},
-        {10, 11, 0}, {10, -1, 0}, {10, -2, 0}, {11, 1, 5},
+        {0, 0, 0}, {10, 0, 5}, {10, 1, 4}, {10, 9, 0}, {10, 10, 0}, {10, 11, 0}, {10, -1, 0}, {10, -2, 0}, {11, 1, 5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WordsAvailable(c.size, c.address), c.words) << c.size << " bytes at " << c.address;
@@ -59,8 +58,7 @@ TEST(PaletteLength, EachChoiceCutAtTheDataEnd) {
         {"other above 64 is 64", 0, LengthChoice::Other, 1000, 64},
         {"other cut at the end", 196, LengthChoice::Other, 9, 2},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PaletteLength(data, c.address, c.choice, c.typed), c.length) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(PaletteLength(data, c.address, c.choice, c.typed), c.length) << c.name;
 }
 
 TEST(CountColourWords, StopsAtTheLimit) {

@@ -10,8 +10,7 @@ TEST_F(AnimTest, EachTickShowsTheNextFrameOfWholeEntries) {
     const struct {
         int colours, width, frames;
     } cases[] = {
-        {16, 1, 16}, {16, 3, 5}, {16, 4, 4}, {16, 6, 2},
-        {64, 1, 64}, {64, 3, 21}, {64, 4, 16}, {64, 6, 10},
+        {16, 1, 16}, {16, 3, 5}, {16, 4, 4}, {16, 6, 2}, {64, 1, 64}, {64, 3, 21}, {64, 4, 16}, {64, 6, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.colours) + " colours, width " + std::to_string(c.width));

@@ -88,7 +88,7 @@ TEST_F(AnimTest, TheDelayFieldLetsThroughHexDigitsAndDollarOnly) {
         const char* typed;
         const char* kept;
     } cases[] = {
-        {"-5", "5"}, {"$1A", "$1A"}, {"$ff", "$ff"}, {"x1F", "1F"}, {"0x10", "010"},
+        {"-5", "5"},   {"$1A", "$1A"},  {"$ff", "$ff"},         {"x1F", "1F"}, {"0x10", "010"},
         {"+ 7g", "7"}, {"12.5", "125"}, {"$AbCdEf", "$AbCdEf"}, {"Gz9", "9"},
     };
     for (const auto& c : cases) {

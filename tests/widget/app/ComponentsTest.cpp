@@ -17,24 +17,42 @@ struct Placed {
 
 // In stacking order, lowest first.
 const Placed Components[] = {
-    {"imgMain", {0, 0, 953, 657}, false},        {"areaPal", {8, 136, 400, 160}, false},
-    {"areaRGB", {8, 336, 240, 90}, false},       {"lblLength", {192, 8, 33, 13}, false},
-    {"lblBrowser", {416, 16, 58, 13}, false},    {"lblBrowserMouse", {520, 16, 75, 13}, false},
-    {"areaBrowserOut", {400, 8, 553, 561}, false}, {"areaBrowser", {416, 32, 512, 512}, false},
-    {"Bevel2", {8, 456, 401, 9}, false},         {"lblBrightness", {192, 88, 49, 13}, false},
-    {"lblAnimation", {8, 472, 77, 13}, false},   {"areaAnimation", {256, 472, 150, 40}, false},
-    {"chkInvalid", {720, 8, 129, 17}, true},     {"btnCopy", {8, 304, 73, 25}, true},
-    {"btnPaste", {88, 304, 73, 25}, true},       {"btnGradient", {168, 304, 73, 25}, true},
-    {"btnLoad", {8, 8, 169, 49}, true},          {"btnSave", {8, 64, 81, 49}, true},
-    {"btnSaveAs", {96, 64, 81, 49}, true},       {"menuLength", {192, 24, 65, 21}, true},
-    {"editAddress", {192, 64, 121, 21}, true},   {"memoASM", {8, 552, 937, 97}, true},
-    {"editLength", {264, 24, 65, 21}, true},     {"btnReload", {320, 64, 57, 25}, true},
-    {"btnColour", {256, 336, 145, 41}, true},    {"barBrowser", {929, 32, 17, 513}, true},
-    {"btnSwap", {248, 304, 73, 25}, true},       {"btnReverse", {328, 304, 73, 25}, true},
-    {"btnASM", {8, 520, 161, 25}, true},         {"editBits", {8, 432, 185, 17}, true},
-    {"menuBrightness", {192, 104, 121, 21}, true}, {"chkLittle", {856, 8, 89, 17}, true},
-    {"btnExBIN", {264, 384, 65, 25}, true},      {"btnExTPL", {336, 384, 65, 25}, true},
-    {"menuAnimation", {8, 488, 97, 21}, true},   {"editAnimation", {112, 488, 97, 21}, true},
+    {"imgMain", {0, 0, 953, 657}, false},
+    {"areaPal", {8, 136, 400, 160}, false},
+    {"areaRGB", {8, 336, 240, 90}, false},
+    {"lblLength", {192, 8, 33, 13}, false},
+    {"lblBrowser", {416, 16, 58, 13}, false},
+    {"lblBrowserMouse", {520, 16, 75, 13}, false},
+    {"areaBrowserOut", {400, 8, 553, 561}, false},
+    {"areaBrowser", {416, 32, 512, 512}, false},
+    {"Bevel2", {8, 456, 401, 9}, false},
+    {"lblBrightness", {192, 88, 49, 13}, false},
+    {"lblAnimation", {8, 472, 77, 13}, false},
+    {"areaAnimation", {256, 472, 150, 40}, false},
+    {"chkInvalid", {720, 8, 129, 17}, true},
+    {"btnCopy", {8, 304, 73, 25}, true},
+    {"btnPaste", {88, 304, 73, 25}, true},
+    {"btnGradient", {168, 304, 73, 25}, true},
+    {"btnLoad", {8, 8, 169, 49}, true},
+    {"btnSave", {8, 64, 81, 49}, true},
+    {"btnSaveAs", {96, 64, 81, 49}, true},
+    {"menuLength", {192, 24, 65, 21}, true},
+    {"editAddress", {192, 64, 121, 21}, true},
+    {"memoASM", {8, 552, 937, 97}, true},
+    {"editLength", {264, 24, 65, 21}, true},
+    {"btnReload", {320, 64, 57, 25}, true},
+    {"btnColour", {256, 336, 145, 41}, true},
+    {"barBrowser", {929, 32, 17, 513}, true},
+    {"btnSwap", {248, 304, 73, 25}, true},
+    {"btnReverse", {328, 304, 73, 25}, true},
+    {"btnASM", {8, 520, 161, 25}, true},
+    {"editBits", {8, 432, 185, 17}, true},
+    {"menuBrightness", {192, 104, 121, 21}, true},
+    {"chkLittle", {856, 8, 89, 17}, true},
+    {"btnExBIN", {264, 384, 65, 25}, true},
+    {"btnExTPL", {336, 384, 65, 25}, true},
+    {"menuAnimation", {8, 488, 97, 21}, true},
+    {"editAnimation", {112, 488, 97, 21}, true},
     {"btnPlay", {216, 480, 33, 33}, true},
 };
 
@@ -83,18 +101,28 @@ TEST_F(ComponentsTest, WindowedControlsLieAboveAreasAndLabelsInTableOrder) {
 
 TEST_F(ComponentsTest, TheUppermostComponentTakesThePointer) {
     const std::pair<QPoint, const char*> cases[] = {
-        {{416 + 256, 32 + 256}, "areaBrowser"}, {{416, 32}, "areaBrowser"},
-        {{927, 543}, "areaBrowser"},            {{415, 300}, "areaBrowserOut"},
-        {{600, 31}, "areaBrowserOut"},          {{928, 300}, "areaBrowserOut"},
-        {{950, 300}, "areaBrowserOut"},         {{600, 544}, "areaBrowserOut"},
+        {{416 + 256, 32 + 256}, "areaBrowser"},
+        {{416, 32}, "areaBrowser"},
+        {{927, 543}, "areaBrowser"},
+        {{415, 300}, "areaBrowserOut"},
+        {{600, 31}, "areaBrowserOut"},
+        {{928, 300}, "areaBrowserOut"},
+        {{950, 300}, "areaBrowserOut"},
+        {{600, 544}, "areaBrowserOut"},
         {{420, 20}, "areaBrowserOut"},  // over lblBrowser, which lies below
         {{530, 20}, "areaBrowserOut"},  // over lblBrowserMouse
-        {{780, 16}, "chkInvalid"},              {{900, 16}, "chkLittle"},
-        {{937, 300}, "barBrowser"},             {{100, 200}, "areaPal"},
-        {{100, 380}, "areaRGB"},                {{300, 490}, "areaAnimation"},
-        {{50, 30}, "btnLoad"},                  {{200, 12}, "lblLength"},
-        {{100, 460}, "Bevel2"},                 {{395, 5}, "imgMain"},
-        {{300, 600}, "memoASM"},                {{20, 440}, "editBits"},
+        {{780, 16}, "chkInvalid"},
+        {{900, 16}, "chkLittle"},
+        {{937, 300}, "barBrowser"},
+        {{100, 200}, "areaPal"},
+        {{100, 380}, "areaRGB"},
+        {{300, 490}, "areaAnimation"},
+        {{50, 30}, "btnLoad"},
+        {{200, 12}, "lblLength"},
+        {{100, 460}, "Bevel2"},
+        {{395, 5}, "imgMain"},
+        {{300, 600}, "memoASM"},
+        {{20, 440}, "editBits"},
     };
     for (const auto& [point, name] : cases) {
         QWidget* w = ComponentOf(form->childAt(point));
@@ -104,11 +132,11 @@ TEST_F(ComponentsTest, TheUppermostComponentTakesThePointer) {
 }
 
 TEST_F(ComponentsTest, TabKeyFollowsTheTableOrder) {
-    const QStringList expected = {
-        "chkInvalid", "btnCopy", "btnPaste", "btnGradient", "btnLoad", "btnSave", "btnSaveAs",
-        "menuLength", "editAddress", "memoASM", "editLength", "btnReload", "btnColour", "barBrowser",
-        "btnSwap", "btnReverse", "btnASM", "editBits", "menuBrightness", "chkLittle", "btnExBIN",
-        "btnExTPL", "menuAnimation", "editAnimation", "btnPlay"};
+    const QStringList expected = {"chkInvalid", "btnCopy",   "btnPaste",      "btnGradient",    "btnLoad",
+                                  "btnSave",    "btnSaveAs", "menuLength",    "editAddress",    "memoASM",
+                                  "editLength", "btnReload", "btnColour",     "barBrowser",     "btnSwap",
+                                  "btnReverse", "btnASM",    "editBits",      "menuBrightness", "chkLittle",
+                                  "btnExBIN",   "btnExTPL",  "menuAnimation", "editAnimation",  "btnPlay"};
     QWidget* first = form->chkInvalid;
     QStringList chain;
     QWidget* w = first;
@@ -126,20 +154,30 @@ TEST_F(ComponentsTest, TabKeyFollowsTheTableOrder) {
 
 TEST_F(ComponentsTest, CaptionsAndItems) {
     const std::pair<QAbstractButton*, const char*> buttons[] = {
-        {form->chkInvalid, "Show Invalid Palettes"}, {form->btnCopy, "Copy"},
-        {form->btnPaste, "Paste"}, {form->btnGradient, "Gradient"},
-        {form->btnLoad, "Load File or ROM"}, {form->btnSave, "Save Changes"},
-        {form->btnSaveAs, "Save File As..."}, {form->btnReload, "Load"},
-        {form->btnColour, "Advanced Colour Menu..."}, {form->btnSwap, "Swap"},
-        {form->btnReverse, "Reverse"}, {form->btnASM, "Update ASM Changes to Palette"},
-        {form->chkLittle, "Little Endian"}, {form->btnExBIN, "Export BIN"},
-        {form->btnExTPL, "Export TPL"}, {form->btnPlay, "Play"},
+        {form->chkInvalid, "Show Invalid Palettes"},
+        {form->btnCopy, "Copy"},
+        {form->btnPaste, "Paste"},
+        {form->btnGradient, "Gradient"},
+        {form->btnLoad, "Load File or ROM"},
+        {form->btnSave, "Save Changes"},
+        {form->btnSaveAs, "Save File As..."},
+        {form->btnReload, "Load"},
+        {form->btnColour, "Advanced Colour Menu..."},
+        {form->btnSwap, "Swap"},
+        {form->btnReverse, "Reverse"},
+        {form->btnASM, "Update ASM Changes to Palette"},
+        {form->chkLittle, "Little Endian"},
+        {form->btnExBIN, "Export BIN"},
+        {form->btnExTPL, "Export TPL"},
+        {form->btnPlay, "Play"},
     };
     for (const auto& [button, text] : buttons) EXPECT_EQ(button->text(), text);
 
     const std::pair<TLabel*, const char*> labels[] = {
-        {form->lblLength, "Length"}, {form->lblBrowser, "Top Left: $0"},
-        {form->lblBrowserMouse, "Under Mouse: x"}, {form->lblBrightness, "Brightness"},
+        {form->lblLength, "Length"},
+        {form->lblBrowser, "Top Left: $0"},
+        {form->lblBrowserMouse, "Under Mouse: x"},
+        {form->lblBrightness, "Brightness"},
         {form->lblAnimation, "Animation Width"},
         {form->editAddress->EditLabel, "Address (add $ for hex)"},
         {form->editAnimation->EditLabel, "Delay (60fps)"},
@@ -169,7 +207,8 @@ TEST_F(ComponentsTest, InitialStates) {
     }
     EXPECT_FALSE(form->chkInvalid->isChecked());
     EXPECT_FALSE(form->chkLittle->isChecked());
-    for (TEdit* edit : {static_cast<TEdit*>(form->editAddress), form->editLength, static_cast<TEdit*>(form->editAnimation)})
+    for (TEdit* edit :
+         {static_cast<TEdit*>(form->editAddress), form->editLength, static_cast<TEdit*>(form->editAnimation)})
         EXPECT_EQ(edit->text(), "") << edit->objectName().toStdString();
     EXPECT_EQ(form->memoASM->toPlainText(), "");
     EXPECT_EQ(form->memoASM->lineWrapMode(), QPlainTextEdit::WidgetWidth);

@@ -31,10 +31,23 @@ std::vector<std::uint8_t> Ramp(int n) {
 class LoadingTest : public FormTest {
 protected:
     Snapshot Take() const {
-        Snapshot s{form->windowTitle(), State.FileName, form->memoASM->toPlainText(), form->editBits->Text(),
-                   form->lblBrowser->text(), form->editBits->isEnabled(), form->barBrowser->isEnabled(),
-                   form->barBrowser->maximum(), form->barBrowser->value(), BufferBytes(), State.FileWords,
-                   State.BrowserTop, State.PalAddress, State.PalLength, State.SelFirst, State.SelLast, {}};
+        Snapshot s{form->windowTitle(),
+                   State.FileName,
+                   form->memoASM->toPlainText(),
+                   form->editBits->Text(),
+                   form->lblBrowser->text(),
+                   form->editBits->isEnabled(),
+                   form->barBrowser->isEnabled(),
+                   form->barBrowser->maximum(),
+                   form->barBrowser->value(),
+                   BufferBytes(),
+                   State.FileWords,
+                   State.BrowserTop,
+                   State.PalAddress,
+                   State.PalLength,
+                   State.SelFirst,
+                   State.SelLast,
+                   {}};
         const CanvasSurface& c = State.Canvas;
         for (int y = 0; y < c.ClientH; ++y) {
             const std::uint8_t* row = c.CanvasBits + y * c.CanvasStride;
@@ -85,7 +98,7 @@ protected:
 struct FailedLoad {
     const char* name;
     std::function<std::optional<QString>()> answer;  // prepares the failure
-    QString error;                                               // "" for none
+    QString error;                                   // "" for none
 };
 
 TEST_F(LoadingTest, AFailedOrCancelledLoadChangesNothing) {
@@ -115,11 +128,14 @@ TEST_F(LoadingTest, AFailedOrCancelledLoadChangesNothing) {
          "File not found."},
         {"read comes up short",
          [this] {
-             FileHooks.read = [](int fd, void* buffer, size_t n) -> ssize_t { return n > 1 ? ::read(fd, buffer, n / 2) : 0; };
+             FileHooks.read = [](int fd, void* buffer, size_t n) -> ssize_t {
+                 return n > 1 ? ::read(fd, buffer, n / 2) : 0;
+             };
              return WriteFixture("short.bin", Ramp(3000));
          },
          "Read beyond end of file."},
-        {"2 GiB", [this] {
+        {"2 GiB",
+         [this] {
              const QString path = TempPath("huge.bin");
              QFile huge(path);
              EXPECT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(qint64(1) << 31));
@@ -137,10 +153,8 @@ TEST_F(LoadingTest, AFailedOrCancelledLoadChangesNothing) {
             form->btnLoad->click();
         }
         ExpectSame(Take(), before);
-        if (c.error.isEmpty())
-            EXPECT_TRUE(dialogs.errors.empty());
-        else
-            EXPECT_EQ(dialogs.errors, (std::vector<std::pair<QString, QString>>{{ProgramName(), c.error}}));
+        if (c.error.isEmpty()) EXPECT_TRUE(dialogs.errors.empty());
+        else EXPECT_EQ(dialogs.errors, (std::vector<std::pair<QString, QString>>{{ProgramName(), c.error}}));
     }
 }
 
@@ -189,8 +203,8 @@ TEST_F(LoadingTest, ScrollBarRangeCountsWholeRowsBeyondTheFirstGrid) {
         int maximum;
     };
     // In this order: a disabled bar keeps the range it had.
-    const Case cases[] = {{2048, false, 0}, {2050, true, 0}, {2080, true, 0}, {2112, true, 1}, {4096, true, 32},
-                          {2176, true, 2}};
+    const Case cases[] = {{2048, false, 0}, {2050, true, 0},  {2080, true, 0},
+                          {2112, true, 1},  {4096, true, 32}, {2176, true, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         LoadThroughButton(WriteFixture(std::to_string(c.bytes) + ".bin", Ramp(c.bytes)));

@@ -14,12 +14,18 @@ std::vector<std::uint8_t> BytesOf(const Words& words) {
 
 ::testing::AssertionResult SameSnapshot(const Snapshot& a, const Snapshot& b) {
     const std::pair<const char*, bool> parts[] = {
-        {"FileData", a.fileData == b.fileData},     {"CopyData", a.copyData == b.copyData},
-        {"canvas", a.canvas == b.canvas},           {"FileWords", a.fileWords == b.fileWords},
-        {"PalAddress", a.palAddress == b.palAddress}, {"PalLength", a.palLength == b.palLength},
-        {"SelFirst", a.selFirst == b.selFirst},     {"SelLast", a.selLast == b.selLast},
-        {"FileName", a.fileName == b.fileName},     {"caption", a.caption == b.caption},
-        {"listing", a.listing == b.listing},        {"bit display", a.bits == b.bits},
+        {"FileData", a.fileData == b.fileData},
+        {"CopyData", a.copyData == b.copyData},
+        {"canvas", a.canvas == b.canvas},
+        {"FileWords", a.fileWords == b.fileWords},
+        {"PalAddress", a.palAddress == b.palAddress},
+        {"PalLength", a.palLength == b.palLength},
+        {"SelFirst", a.selFirst == b.selFirst},
+        {"SelLast", a.selLast == b.selLast},
+        {"FileName", a.fileName == b.fileName},
+        {"caption", a.caption == b.caption},
+        {"listing", a.listing == b.listing},
+        {"bit display", a.bits == b.bits},
         {"bit display enabled", a.bitsEnabled == b.bitsEnabled},
     };
     for (auto [name, same] : parts)
@@ -126,6 +132,4 @@ void EditTest::Scribble(int swatch, int browserAddress) {
 
 bool EditTest::SwatchScribbled(int swatch) const { return std::memcmp(SwatchPoint(*form, swatch), Mark, 4) == 0; }
 
-bool EditTest::BrowserScribbled(int address) const {
-    return std::memcmp(BrowserPoint(*form, address), Mark, 4) == 0;
-}
+bool EditTest::BrowserScribbled(int address) const { return std::memcmp(BrowserPoint(*form, address), Mark, 4) == 0; }

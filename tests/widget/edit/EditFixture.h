@@ -38,7 +38,7 @@ protected:
     // Types text into the listing field, replacing what it held.
     void TypeListing(const QString& text);
 
-    Words Palette() const;  // the current palette's words
+    Words Palette() const;   // the current palette's words
     Words AllWords() const;  // every word of the buffer from byte 0
     // The centre of entry i's swatch, relative to areaPal.
     static QPoint SwatchCentre(int i) { return {25 * (i % 16) + 12, 40 * (i / 16) + 20}; }

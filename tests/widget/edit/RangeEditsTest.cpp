@@ -6,7 +6,7 @@
 namespace {
 
 struct GradientRow {
-    Words words;     // SelFirst is the first, SelLast the last
+    Words words;  // SelFirst is the first, SelLast the last
     Words expected;
 };
 
@@ -31,19 +31,18 @@ TEST_P(GradientTest, ButtonGradesTheInnerWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeRows, GradientTest,
-    ::testing::Values(
-        GradientRow{{0x0000, 0x0000, 0x0000, 0x0EEE}, {0x0000, 0x0444, 0x0888, 0x0EEE}},
-        GradientRow{{0x0000, 0, 0, 0, 0, 0, 0, 0x0EEE},
-                    {0x0000, 0x0222, 0x0444, 0x0666, 0x0888, 0x0AAA, 0x0CCC, 0x0EEE}},
-        // 14/12 in single precision, times 3, lies just below 3.5.
-        GradientRow{{0x0000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x000E},
-                    {0x0000, 0x0000, 0x0002, 0x0002, 0x0004, 0x0006, 0x0006, 0x0008, 0x0008, 0x000A, 0x000C,
-                     0x000C, 0x000E}},
-        GradientRow{{0x0002, 0, 0, 0, 0x0000}, {0x0002, 0x0002, 0x0000, 0x0000, 0x0000}},
-        GradientRow{{0x0EEE, 0, 0, 0, 0x0000}, {0x0EEE, 0x0AAA, 0x0666, 0x0444, 0x0000}},
-        GradientRow{{0x0000, 0xF111, 0x0EEE}, {0x0000, 0xF777, 0x0EEE}},
-        // The ends' own invalid bits play no part and stay.
-        GradientRow{{0xF111, 0x0000, 0xFFFF}, {0xF111, 0x0666, 0xFFFF}}),
+    ::testing::Values(GradientRow{{0x0000, 0x0000, 0x0000, 0x0EEE}, {0x0000, 0x0444, 0x0888, 0x0EEE}},
+                      GradientRow{{0x0000, 0, 0, 0, 0, 0, 0, 0x0EEE},
+                                  {0x0000, 0x0222, 0x0444, 0x0666, 0x0888, 0x0AAA, 0x0CCC, 0x0EEE}},
+                      // 14/12 in single precision, times 3, lies just below 3.5.
+                      GradientRow{{0x0000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x000E},
+                                  {0x0000, 0x0000, 0x0002, 0x0002, 0x0004, 0x0006, 0x0006, 0x0008, 0x0008, 0x000A,
+                                   0x000C, 0x000C, 0x000E}},
+                      GradientRow{{0x0002, 0, 0, 0, 0x0000}, {0x0002, 0x0002, 0x0000, 0x0000, 0x0000}},
+                      GradientRow{{0x0EEE, 0, 0, 0, 0x0000}, {0x0EEE, 0x0AAA, 0x0666, 0x0444, 0x0000}},
+                      GradientRow{{0x0000, 0xF111, 0x0EEE}, {0x0000, 0xF777, 0x0EEE}},
+                      // The ends' own invalid bits play no part and stay.
+                      GradientRow{{0xF111, 0x0000, 0xFFFF}, {0xF111, 0x0666, 0xFFFF}}),
     rows::ByIndex());
 
 TEST_F(EditTest, GradientShowsOnSwatchesBrowserAndListing) {

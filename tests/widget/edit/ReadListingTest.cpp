@@ -83,18 +83,18 @@ TEST_P(ListingLineTest, LineStoresItsWordsFromEntryZero) {
     EXPECT_EQ(Palette(), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ListingLineTest,
-    ::testing::Values(ListingLine{"pal1:  dc.w $0E00, $00E0 ; red, green", {0x0E00, 0x00E0, 0x0AAA, 0x0AAA}},
-                      ListingLine{"; dc.w $0123", {0x0123, 0x0AAA, 0x0AAA, 0x0AAA}},
-                      ListingLine{"dc.w $0001 dc.w $0002", {0x0001, 0x0AAA, 0x0AAA, 0x0AAA}},
-                      ListingLine{"DC.W $0EEE", {0x0AAA, 0x0AAA, 0x0AAA, 0x0AAA}},
-                      ListingLine{"dc.w $0EEE,,$0E00", {0x0EEE, 0x0AAA, 0x0AAA, 0x0AAA}},
-                      ListingLine{"dc.w $0E EE", {0x0EEE, 0x0AAA, 0x0AAA, 0x0AAA}},
-                      ListingLine{"dc.w 0EEE,-1,$12345", {0x0000, 0xFFFF, 0x2345, 0x0AAA}},
-                      ListingLine{"\tdc.w\t0x0E0,\t123\t;", {0x00E0, 0x007B, 0x0AAA, 0x0AAA}},
-                      ListingLine{"dc.w $0EEE,\xC3\xBC,$0002", {0x0EEE, 0x0000, 0x0002, 0x0AAA}}),
-    rows::ByIndex());
+INSTANTIATE_TEST_SUITE_P(Lines, ListingLineTest,
+                         ::testing::Values(ListingLine{"pal1:  dc.w $0E00, $00E0 ; red, green",
+                                                       {0x0E00, 0x00E0, 0x0AAA, 0x0AAA}},
+                                           ListingLine{"; dc.w $0123", {0x0123, 0x0AAA, 0x0AAA, 0x0AAA}},
+                                           ListingLine{"dc.w $0001 dc.w $0002", {0x0001, 0x0AAA, 0x0AAA, 0x0AAA}},
+                                           ListingLine{"DC.W $0EEE", {0x0AAA, 0x0AAA, 0x0AAA, 0x0AAA}},
+                                           ListingLine{"dc.w $0EEE,,$0E00", {0x0EEE, 0x0AAA, 0x0AAA, 0x0AAA}},
+                                           ListingLine{"dc.w $0E EE", {0x0EEE, 0x0AAA, 0x0AAA, 0x0AAA}},
+                                           ListingLine{"dc.w 0EEE,-1,$12345", {0x0000, 0xFFFF, 0x2345, 0x0AAA}},
+                                           ListingLine{"\tdc.w\t0x0E0,\t123\t;", {0x00E0, 0x007B, 0x0AAA, 0x0AAA}},
+                                           ListingLine{"dc.w $0EEE,\xC3\xBC,$0002", {0x0EEE, 0x0000, 0x0002, 0x0AAA}}),
+                         rows::ByIndex());
 
 TEST_F(EditTest, TwoLinesFillEntriesOneAfterTheOther) {
     OpenPalette({0x0AAA, 0x0AAA, 0x0AAA, 0x0AAA}, 4);

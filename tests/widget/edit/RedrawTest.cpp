@@ -68,7 +68,8 @@ TEST_P(RedrawTest, PanelThenBrowserShowTheNewColour) {
     EXPECT_EQ(form->GetColour(1), GetParam().entry1);
     EXPECT_EQ(SwatchPixel(1), now);
     EXPECT_EQ(BrowserPixel(2), now);
-    EXPECT_EQ(form->memoASM->toPlainText().mid(11, 5), QString("$%1").arg(GetParam().entry1, 4, 16, QChar(u'0')).toUpper());
+    EXPECT_EQ(form->memoASM->toPlainText().mid(11, 5),
+              QString("$%1").arg(GetParam().entry1, 4, 16, QChar(u'0')).toUpper());
     ASSERT_FALSE(atListing.empty());
     EXPECT_EQ(atListing.back().first, now);
     EXPECT_EQ(atListing.back().second, old) << "the browser was drawn before the panel";

@@ -107,7 +107,8 @@ TEST_P(BitToggleTest, PressTogglesTheBitOfItsCell) {
     // Whatever the cell, the panel and the browser are drawn again.
     EXPECT_FALSE(SwatchScribbled(1));
     EXPECT_FALSE(BrowserScribbled(2));
-    EXPECT_EQ(form->memoASM->toPlainText(), "dc.w $0000,$" + QString("%1").arg(0x5A5A ^ flipped, 4, 16, QChar(u'0')).toUpper());
+    EXPECT_EQ(form->memoASM->toPlainText(),
+              "dc.w $0000,$" + QString("%1").arg(0x5A5A ^ flipped, 4, 16, QChar(u'0')).toUpper());
 }
 
 INSTANTIATE_TEST_SUITE_P(CellEdges, BitToggleTest,

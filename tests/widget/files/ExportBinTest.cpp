@@ -6,7 +6,7 @@ namespace {
 TEST_F(FilesTest, ExportBinWithoutAPaletteShowsNoDialog) {
     form->btnExBIN->click();  // nothing loaded
     LoadThroughButton(WriteFixture("rom.bin", Pattern(64)));
-    form->btnExBIN->click();  // loaded, no palette chosen
+    form->btnExBIN->click();                     // loaded, no palette chosen
     EXPECT_EQ(dialogs.fileInitials.size(), 1u);  // the open dialog only
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(FolderEntries(), QStringList{"rom.bin"});
@@ -19,10 +19,8 @@ TEST_F(FilesTest, ExportBinWritesThePaletteHighByteFirst) {
         std::size_t offset;
         bool little;
     } cases[] = {
-        {"even address", "$200", 0x200, false},
-        {"even address, Little Endian", "$200", 0x200, true},
-        {"odd address", "$201", 0x201, false},
-        {"odd address, Little Endian", "$201", 0x201, true},
+        {"even address", "$200", 0x200, false}, {"even address, Little Endian", "$200", 0x200, true},
+        {"odd address", "$201", 0x201, false},  {"odd address, Little Endian", "$201", 0x201, true},
         {"address 0", "$0", 0, true},
     };
     const auto original = Pattern(0x300);

@@ -10,9 +10,7 @@ constexpr int kEntries = 256;
 // Levels 0 to 7 under "Real".
 constexpr std::uint8_t kRealLevel[8] = {0, 52, 87, 116, 144, 172, 206, 255};
 
-RGB Entry(const std::vector<std::uint8_t>& tpl, int i) {
-    return {tpl[4 + 3 * i], tpl[5 + 3 * i], tpl[6 + 3 * i]};
-}
+RGB Entry(const std::vector<std::uint8_t>& tpl, int i) { return {tpl[4 + 3 * i], tpl[5 + 3 * i], tpl[6 + 3 * i]}; }
 
 RGB RealExport(std::uint16_t word) {
     return {kRealLevel[(word >> 1) & 7], kRealLevel[(word >> 5) & 7], kRealLevel[(word >> 9) & 7]};

@@ -68,8 +68,8 @@ protected:
     // Every name in the test's folder, hidden ones included: a save must
     // leave no partial file behind.
     QStringList FolderEntries() const {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                          QDir::Name);
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
 
     QString LoadedCaption(const QString& path) const { return QStringLiteral("Cromlet 2.2 - ") + path; }

@@ -20,14 +20,12 @@ const Injected kInjected[] = {
      "Disk full."},
     {"a write that takes nothing", [](FileIOHooks& h) { h.write = inject::TakeNothing; }, 0, "Disk full."},
     {"the quota is used up", [](FileIOHooks& h) { h.write = inject::FailWrite; }, EDQUOT, "Disk full."},
-    {"a short write, then an I/O error", [](FileIOHooks& h) { h.write = inject::HalfThenFail; }, EIO,
-     "I/O error 5."},
+    {"a short write, then an I/O error", [](FileIOHooks& h) { h.write = inject::HalfThenFail; }, EIO, "I/O error 5."},
     {"flushing to disk fails", [](FileIOHooks& h) { h.fsync = inject::FailFsync; }, EIO, "I/O error 5."},
     {"the replacing rename fails", [](FileIOHooks& h) { h.rename = inject::FailRename; }, EIO, "I/O error 5."},
     {"creating the new file is refused", [](FileIOHooks& h) { h.open = inject::FailOpen; }, EACCES,
      "File access denied."},
-    {"the file system is read-only", [](FileIOHooks& h) { h.open = inject::FailOpen; }, EROFS,
-     "File access denied."},
+    {"the file system is read-only", [](FileIOHooks& h) { h.open = inject::FailOpen; }, EROFS, "File access denied."},
 };
 
 // The failing calls for as long as the returned guard lives.

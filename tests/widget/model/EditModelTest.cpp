@@ -199,10 +199,9 @@ protected:
         const Bytes now(State.FileData.begin(), State.FileData.end());
         if (now == expected) return;
         const auto [at, _] = std::mismatch(expected.begin(), expected.end(), now.begin(), now.end());
-        ADD_FAILURE() << "the buffer is not what the model says: " << now.size() << " bytes for "
-                      << expected.size() << ", first difference at byte " << (at - expected.begin())
-                      << "; palette at " << State.PalAddress << " of " << State.PalLength << " words, selection "
-                      << State.SelFirst << ".." << State.SelLast;
+        ADD_FAILURE() << "the buffer is not what the model says: " << now.size() << " bytes for " << expected.size()
+                      << ", first difference at byte " << (at - expected.begin()) << "; palette at " << State.PalAddress
+                      << " of " << State.PalLength << " words, selection " << State.SelFirst << ".." << State.SelLast;
     }
 
     void RunStep() {

@@ -47,7 +47,8 @@ protected:
             return Touch::Anything;
         }
         const Bytes bytes = RandomFileBytes();
-        Note("load " + std::to_string(bytes.size()) + " bytes" + (form->chkLittle->isChecked() ? ", little endian" : ""));
+        Note("load " + std::to_string(bytes.size()) + " bytes" +
+             (form->chkLittle->isChecked() ? ", little endian" : ""));
         LoadThroughButton(WriteFixture("file" + std::to_string(files++ % 5) + ".bin", bytes));
         EXPECT_TRUE(FileOrder() == bytes) << "the buffer is not the file";
         EXPECT_EQ(State.PalLength, 0);
@@ -105,12 +106,13 @@ protected:
         const QPoint press = aim ? OnSwatch() : PressPoint(area, insidePercent);
         const int where = Int(0, 9);  // the same point, another point of the area, or anywhere
         const QPoint release = where < 3 ? press
-                               : where < 7 ? (aim ? OnSwatch() : QPoint(Int(0, area->width() - 1), Int(0, area->height() - 1)))
-                                           : AnyPoint(area);
+                               : where < 7
+                                   ? (aim ? OnSwatch() : QPoint(Int(0, area->width() - 1), Int(0, area->height() - 1)))
+                                   : AnyPoint(area);
         const Qt::MouseButton button = AnyButton();
         const QWidget* target = form->childAt(area->mapTo(form.get(), press));
-        Note(std::string(name) + " press " + std::to_string(press.x()) + "," + std::to_string(press.y()) +
-             " release " + std::to_string(release.x()) + "," + std::to_string(release.y()) + " button " +
+        Note(std::string(name) + " press " + std::to_string(press.x()) + "," + std::to_string(press.y()) + " release " +
+             std::to_string(release.x()) + "," + std::to_string(release.y()) + " button " +
              std::to_string(int(button)));
         if (Chance(50)) MoveTo(area, press.x(), press.y());
         PressAt(area, press.x(), press.y(), button);
@@ -131,7 +133,7 @@ protected:
     // then anything else, control keys and characters past ASCII included.
     void TypeKeys(QWidget* field) {
         static const char wanted[] = "0123456789$abcdefABCDEF-+x ";
-        static const Qt::Key named[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right,
+        static const Qt::Key named[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,   Qt::Key_Right,
                                         Qt::Key_Home,      Qt::Key_End,    Qt::Key_Return, Qt::Key_Escape};
         for (int n = Int(1, 12); n > 0; --n) {
             const int kind = Int(0, 99);
@@ -251,8 +253,9 @@ protected:
         QString path = TempPath("out" + std::to_string(outputs++ % 4) + (bare ? "" : ".x"));
         if (fate == 1) path = TempPath("missing/out.bin");
         const QString written = bare ? path + ".tpl" : path;
-        Note(buttons[which]->text().toStdString() +
-             (!asks ? " (no dialog)" : fate == 0 ? " cancelled" : " to " + path.toStdString()));
+        Note(buttons[which]->text().toStdString() + (!asks       ? " (no dialog)"
+                                                     : fate == 0 ? " cancelled"
+                                                                 : " to " + path.toStdString()));
         if (asks) dialogs.files.push_back(fate == 0 ? std::nullopt : std::optional<QString>(path));
         if (asks && fate == 1) ExpectError("Invalid filename.");
         QFile::remove(written);
@@ -288,7 +291,8 @@ protected:
         std::int32_t delay = 0;
         const bool number = TryStrToInt(text.toStdString(), delay);
         // The message shows the text as it survives the trip through UTF-8.
-        if (starting && !number) ExpectError("'" + QString::fromUtf8(text.toUtf8()) + "' is not a valid integer value.");
+        if (starting && !number)
+            ExpectError("'" + QString::fromUtf8(text.toUtf8()) + "' is not a valid integer value.");
         Note((starting ? "Play with delay \"" : "Stop, delay \"") + text.toStdString() + "\"");
         const std::int32_t frames = State.AnimFrames, frame = State.AnimFrame;
         form->btnPlay->click();
@@ -332,7 +336,8 @@ protected:
         ASSERT_EQ(now.size(), before.size());
         for (std::size_t i = 0; i < now.size(); ++i)
             if (now[i] != before[i] && (std::int64_t(i) < address || std::int64_t(i) >= address + 2 * length))
-                return ADD_FAILURE() << "byte " << i << " changed outside the palette at " << address << " of " << length;
+                return ADD_FAILURE() << "byte " << i << " changed outside the palette at " << address << " of "
+                                     << length;
     }
 
     void RunStep(int step) {

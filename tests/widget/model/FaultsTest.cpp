@@ -65,12 +65,14 @@ protected:
     }
 
     Seen Take() const {
-        Seen s{form->windowTitle(), State.FileName, form->memoASM->toPlainText(), form->editBits->Text(),
-               BufferBytes(), {}, State.FileWords, State.BrowserTop, State.PalAddress, State.PalLength,
-               State.SelFirst, State.SelLast};
+        Seen s{form->windowTitle(),    State.FileName,   form->memoASM->toPlainText(),
+               form->editBits->Text(), BufferBytes(),    {},
+               State.FileWords,        State.BrowserTop, State.PalAddress,
+               State.PalLength,        State.SelFirst,   State.SelLast};
         const CanvasSurface& c = State.Canvas;
         for (int y = 0; y < c.ClientH; ++y)
-            s.canvas.insert(s.canvas.end(), c.CanvasBits + y * c.CanvasStride, c.CanvasBits + y * c.CanvasStride + 4 * c.ClientW);
+            s.canvas.insert(s.canvas.end(), c.CanvasBits + y * c.CanvasStride,
+                            c.CanvasBits + y * c.CanvasStride + 4 * c.ClientW);
         return s;
     }
 
@@ -98,7 +100,8 @@ protected:
     // The buffer as the file it came from holds it.
     Bytes FileOrder() const {
         Bytes bytes = BufferBytes();
-        for (std::size_t a = 0; form->chkLittle->isChecked() && a + 1 < bytes.size(); a += 2) std::swap(bytes[a], bytes[a + 1]);
+        for (std::size_t a = 0; form->chkLittle->isChecked() && a + 1 < bytes.size(); a += 2)
+            std::swap(bytes[a], bytes[a + 1]);
         return bytes;
     }
 
@@ -169,7 +172,8 @@ TEST_F(FaultsTest, AFolderRemovedBetweenChoosingAndWritingLosesNothing) {
             SCOPED_TRACE(std::string(t.what) + ", " + moment.what);
             const QString folder = Folder("chosen");
             const bool inPlace = t.button == &TForm1::btnSave;
-            const QString rom = inPlace ? WriteFixture("chosen/rom.bin", Pattern(4100)) : WriteFixture("rom.bin", Pattern(4100));
+            const QString rom =
+                inPlace ? WriteFixture("chosen/rom.bin", Pattern(4100)) : WriteFixture("rom.bin", Pattern(4100));
             LoadAndWork(rom);
             const QString target = inPlace ? rom : TempPath("chosen/out.bin");
             if (t.existing && !inPlace) WriteFixture("chosen/out.bin", Pattern(10));

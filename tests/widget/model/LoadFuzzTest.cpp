@@ -41,7 +41,8 @@ protected:
 
     void Load(const Bytes& bytes) {
         if (Chance(30)) form->chkLittle->click();
-        Note("load " + std::to_string(bytes.size()) + " bytes" + (form->chkLittle->isChecked() ? ", little endian" : ""));
+        Note("load " + std::to_string(bytes.size()) + " bytes" +
+             (form->chkLittle->isChecked() ? ", little endian" : ""));
         LoadThroughButton(WriteFixture("input.bin", bytes));
         EXPECT_TRUE(FileOrder() == bytes) << "the buffer is not the file";
         EXPECT_EQ(State.PalLength, 0);
@@ -89,9 +90,15 @@ protected:
 
     void TypedAddress() {
         const int size = int(State.FileData.size());
-        const QString typed[] = {"$FFFFFFF0", "$FFFFFFFF", "$80000000", "$7FFFFFFF", "0", "$",
+        const QString typed[] = {"$FFFFFFF0",
+                                 "$FFFFFFFF",
+                                 "$80000000",
+                                 "$7FFFFFFF",
+                                 "0",
+                                 "$",
                                  u'$' + QString::number(std::max(size + Int(-6, 6), 0), 16),
-                                 QString::number(Int(0, size + 200)), QString::number(Int(0, 0xFFFF), 16)};
+                                 QString::number(Int(0, size + 200)),
+                                 QString::number(Int(0, 0xFFFF), 16)};
         const QString pasted[] = {"-2", "-1", " 7", "+$10", QString::number(size - Int(0, 3))};
         const int choice = Chance(50) ? LengthAuto : Chance(70) ? LengthOther : Int(1, 4);
         PickItem(form->menuLength, choice);

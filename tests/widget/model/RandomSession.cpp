@@ -57,7 +57,8 @@ std::string RandomSession::Replay(const std::string& where, int n) const {
 ::testing::AssertionResult RandomSession::Invariants() const {
     using ::testing::AssertionFailure;
     const std::int64_t size = std::int64_t(State.FileData.size());
-    if (State.FileWords != size >> 1) return AssertionFailure() << "FileWords " << State.FileWords << " for " << size << " bytes";
+    if (State.FileWords != size >> 1)
+        return AssertionFailure() << "FileWords " << State.FileWords << " for " << size << " bytes";
     if (State.PalLength < 0 || State.PalLength > 64) return AssertionFailure() << "PalLength " << State.PalLength;
     if (State.PalLength >= 1) {
         if (State.PalAddress < 0 || State.PalAddress + 2 * std::int64_t(State.PalLength) > size)
@@ -114,8 +115,9 @@ QString RandomSession::RandomText(int maxLength) {
 }
 
 QString RandomSession::RandomNumberText() {
-    static const char* const parts[] = {"$", "-", "+", " ", "0x", "x", "0", "1", "7", "9", "A", "f", "FFFFFFF0",
-                                        "80000000", "7FFFFFFF", "2147483648", "64", "100", "g", "$$"};
+    static const char* const parts[] = {"$",        "-",          "+",  " ",   "0x", "x",        "0",
+                                        "1",        "7",          "9",  "A",   "f",  "FFFFFFF0", "80000000",
+                                        "7FFFFFFF", "2147483648", "64", "100", "g",  "$$"};
     QString text;
     for (int n = Int(0, 4); n > 0; --n) text += QString::fromLatin1(OneOf(parts));
     return text;

@@ -31,7 +31,9 @@ protected:
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
     bool Chance(int percent) { return Int(0, 99) < percent; }
     template <class T, std::size_t N>
-    const T& OneOf(const T (&items)[N]) { return items[std::size_t(Int(0, int(N) - 1))]; }
+    const T& OneOf(const T (&items)[N]) {
+        return items[std::size_t(Int(0, int(N) - 1))];
+    }
 
     // Remembers a step for the failure message; only the last few are kept.
     void Note(const std::string& step);

@@ -32,12 +32,9 @@ bool WaitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done,
 // Runs `answer` on the modal dialog that the code under test is about to show.
 void WhenModalShows(std::function<void(QWidget*)> answer, int triesLeft = 10000) {
     QTimer::singleShot(10, [answer, triesLeft] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            answer(modal);
-        else if (triesLeft > 0)
-            WhenModalShows(answer, triesLeft - 1);
-        else
-            ADD_FAILURE() << "no modal dialog showed";
+        if (QWidget* modal = QApplication::activeModalWidget()) answer(modal);
+        else if (triesLeft > 0) WhenModalShows(answer, triesLeft - 1);
+        else ADD_FAILURE() << "no modal dialog showed";
     });
 }
 
@@ -206,7 +203,8 @@ void ExpectRoomForEveryColumn(QFileDialog* dialog) {
         QString out;
         int used = 0;
         for (int column = 0; column < 4; ++column) {
-            const int needed = std::max(header->sectionSizeHint(column), static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column));
+            const int needed = std::max(header->sectionSizeHint(column),
+                                        static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column));
             if (header->sectionSize(column) < needed)
                 out += QString(" column %1: %2 < %3").arg(column).arg(header->sectionSize(column)).arg(needed);
             used += header->sectionSize(column);

@@ -177,7 +177,9 @@ TEST_F(KeyFilterTest, TextComposedThroughAnInputMethodIsFilteredToo) {
 struct MouseLog {
     std::vector<std::string> events;
     void Watch(TPaintArea* area, const std::string& name) {
-        area->OnMouseDown = [this, name](TMouseButton, Qt::KeyboardModifiers, int x, int y) { Add(name + " down", x, y); };
+        area->OnMouseDown = [this, name](TMouseButton, Qt::KeyboardModifiers, int x, int y) {
+            Add(name + " down", x, y);
+        };
         area->OnMouseUp = [this, name](TMouseButton, Qt::KeyboardModifiers, int x, int y) { Add(name + " up", x, y); };
         area->OnMouseMove = [this, name](Qt::KeyboardModifiers, int x, int y) { Add(name + " move", x, y); };
         area->TrackMoves();
@@ -204,8 +206,9 @@ TEST_F(ToolkitTest, APressKeepsTheMouseOnItsAreaUntilTheRelease) {
         // QtTest moves the pointer to each point before pressing or releasing there.
         const std::string at = std::to_string(r.x()) + "," + std::to_string(r.y());
         const std::string moved = std::to_string(r.x() + 1) + "," + std::to_string(r.y() + 1);
-        EXPECT_EQ(log.events, (std::vector<std::string>{"pressed move 10,20", "pressed down 10,20", "pressed move " + moved,
-                                                        "pressed move " + at, "pressed up " + at}));
+        EXPECT_EQ(log.events,
+                  (std::vector<std::string>{"pressed move 10,20", "pressed down 10,20", "pressed move " + moved,
+                                            "pressed move " + at, "pressed up " + at}));
     }
 }
 
@@ -227,7 +230,8 @@ TEST_F(ToolkitTest, DisabledControlsGetNoMouseEvents) {
     ClickAt(bits, 25, 5);
     MoveTo(area, 5, 5);
     ClickAt(area, 5, 5);
-    EXPECT_EQ(log.events, (std::vector<std::string>{"bits down 25,5", "area move 5,5", "area down 5,5", "area up 5,5"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"bits down 25,5", "area move 5,5", "area down 5,5", "area up 5,5"}));
 }
 
 TEST_F(ToolkitTest, ScrollBarChangeComesOnEveryPositionChangeNewRangesIncluded) {

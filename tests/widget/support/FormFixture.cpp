@@ -39,9 +39,7 @@ std::optional<QColor> ScriptedDialogs::PickColour(const QColor& initial) {
     return NextAnswer(colours, "colour");
 }
 
-void ScriptedDialogs::ShowError(const QString& title, const QString& message) {
-    errors.emplace_back(title, message);
-}
+void ScriptedDialogs::ShowError(const QString& title, const QString& message) { errors.emplace_back(title, message); }
 
 void FormTest::SetUp() {
     ASSERT_TRUE(dir.isValid());
@@ -63,9 +61,7 @@ void FormTest::TearDown() {
     ResetEditorState();
 }
 
-QString FormTest::TempPath(const std::string& name) const {
-    return dir.filePath(QString::fromStdString(name));
-}
+QString FormTest::TempPath(const std::string& name) const { return dir.filePath(QString::fromStdString(name)); }
 
 QString FormTest::WriteFixture(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const QString path = TempPath(name);

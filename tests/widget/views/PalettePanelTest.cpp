@@ -40,7 +40,8 @@ protected:
                 EXPECT_EQ(CanvasAt(p + QPoint(15, 15)), level);
                 EXPECT_EQ(CanvasAt(p + QPoint(2, 2)), level);
                 const RGB edge = l == marked[row] ? markers[row] : level;
-                for (QPoint d : {QPoint(0, 0), QPoint(29, 29), QPoint(1, 1), QPoint(28, 28), QPoint(15, 0), QPoint(1, 15)})
+                for (QPoint d :
+                     {QPoint(0, 0), QPoint(29, 29), QPoint(1, 1), QPoint(28, 28), QPoint(15, 0), QPoint(1, 15)})
                     EXPECT_EQ(CanvasAt(p + d), edge) << d.x() << "," << d.y();
             }
     }
@@ -178,7 +179,8 @@ TEST_F(PalettePanelTest, BrightnessRecoloursBrowserAndSwatchesNotPicker) {
         PickItem(form->menuBrightness, mode);
         ASSERT_EQ(form->menuBrightness->currentIndex(), mode);
         for (int cell : {0, 5, 39}) {
-            const QPoint p(form->areaBrowser->x() + 16 * (cell % 32) + 8, form->areaBrowser->y() + 16 * (cell / 32) + 8);
+            const QPoint p(form->areaBrowser->x() + 16 * (cell % 32) + 8,
+                           form->areaBrowser->y() + 16 * (cell / 32) + 8);
             EXPECT_EQ(CanvasAt(p), DisplayRGB(words[cell], mode)) << "cell " << cell;
         }
         ExpectSwatch(3, words[3], FirstFrame);

@@ -48,8 +48,14 @@ const TypingCase AddressCases[] = {
     {"NineHexDigitsWithoutDollar", {Chars("ABCDEF123")}, "0", 1},
     {"DecimalTooBig", {Chars("2147483648")}, "0", 1},
     {"CtrlVDoesNotPaste", {Chars("1"), PasteKeys}, "1", 1},
-    {"CtrlXDoesNotCut", {Chars("$12"), Press(Qt::Key_A, Qt::ControlModifier), Press(Qt::Key_X, Qt::ControlModifier)}, "$12", 3},
-    {"CtrlCDoesNotCopy", {Chars("$12"), Press(Qt::Key_Home, Qt::ShiftModifier), Press(Qt::Key_C, Qt::ControlModifier)}, "$12", 0},
+    {"CtrlXDoesNotCut",
+     {Chars("$12"), Press(Qt::Key_A, Qt::ControlModifier), Press(Qt::Key_X, Qt::ControlModifier)},
+     "$12",
+     3},
+    {"CtrlCDoesNotCopy",
+     {Chars("$12"), Press(Qt::Key_Home, Qt::ShiftModifier), Press(Qt::Key_C, Qt::ControlModifier)},
+     "$12",
+     0},
     {"BackspaceOnce", {Chars("$1F"), Press(Qt::Key_Backspace)}, "$1", 2},
     {"BackspaceToEmpty", {Chars("A"), Press(Qt::Key_Backspace), Press(Qt::Key_Backspace)}, "", 0},
     {"ArrowsMoveTheCaret", {Chars("10"), Press(Qt::Key_Left), Press(Qt::Key_Left), Chars("A")}, "$A10", 4},
@@ -105,9 +111,8 @@ TEST_F(PaletteTest, PastedTextReachesTheChangeHandler) {
         const char* text;
     };
     const Case cases[] = {
-        {true, "x1F", "x1F"}, {true, "0X1f", "0X1f"}, {true, "-5", "-5"},   {true, " 12", " 12"},
-        {true, "1F", "$1F"},  {true, "hello", "0"},   {true, "12 ", "0"},   {false, "-5", "-5"},
-        {false, "1F", "0"},   {false, "$40", "$40"},
+        {true, "x1F", "x1F"}, {true, "0X1f", "0X1f"}, {true, "-5", "-5"},  {true, " 12", " 12"}, {true, "1F", "$1F"},
+        {true, "hello", "0"}, {true, "12 ", "0"},     {false, "-5", "-5"}, {false, "1F", "0"},   {false, "$40", "$40"},
     };
     PickItem(form->menuLength, LengthOther);
     for (const Case& c : cases) {
