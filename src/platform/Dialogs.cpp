@@ -22,39 +22,42 @@ QString QtFilter(const QString& filter) {
     return out.join(";;");
 }
 
+// Qt's own dialog, the same on every desktop, with icons that never open a
+// file. A typed name of a file that does not exist is accepted too.
+void Prepare(QFileDialog& d, FileIconProvider& icons, QFileDialog::AcceptMode mode) {
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setIconProvider(&icons);
+    d.setAcceptMode(mode);
+    d.setFileMode(QFileDialog::AnyFile);
+}
+
+std::optional<QString> Run(QFileDialog& d, const QString& initialPath) {
+    if (!initialPath.isEmpty()) d.selectFile(initialPath);
+    OpenWide(d);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    return d.selectedFiles().first();
+}
+
 class QtDialogs final : public DialogSeam {
 public:
     std::optional<QString> OpenFile(const QString& initialPath) override {
         FileIconProvider icons;  // outlives the dialog, which does not own it
         QFileDialog d(DialogParent());
-        d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setIconProvider(&icons);
-        d.setAcceptMode(QFileDialog::AcceptOpen);
-        // A typed name of a file that does not exist is accepted too.
-        d.setFileMode(QFileDialog::AnyFile);
-        if (!initialPath.isEmpty()) d.selectFile(initialPath);
-        OpenWide(d);
-        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
-        return d.selectedFiles().first();
+        Prepare(d, icons, QFileDialog::AcceptOpen);
+        return Run(d, initialPath);
     }
 
     std::optional<QString> SaveFile(const QString& initialPath, const QString& filter,
                                     const QString& defaultExt) override {
         FileIconProvider icons;  // outlives the dialog, which does not own it
         QFileDialog d(DialogParent());
-        d.setOption(QFileDialog::DontUseNativeDialog);
-        d.setIconProvider(&icons);
-        d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setFileMode(QFileDialog::AnyFile);
+        Prepare(d, icons, QFileDialog::AcceptSave);
         // No command asks before replacing a file; the save itself keeps the
         // old file whole until the new content is safely on disk.
         d.setOption(QFileDialog::DontConfirmOverwrite);
         if (!filter.isEmpty()) d.setNameFilter(QtFilter(filter));
         if (!defaultExt.isEmpty()) d.setDefaultSuffix(defaultExt);
-        if (!initialPath.isEmpty()) d.selectFile(initialPath);
-        OpenWide(d);
-        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
-        return d.selectedFiles().first();
+        return Run(d, initialPath);
     }
 
     std::optional<QColor> PickColour(const QColor& initial) override {
