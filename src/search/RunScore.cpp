@@ -11,8 +11,11 @@ void RunFeatures::Start(std::uint16_t word) {
     steps = 0;
     zeroEntries = word == 0 ? 1 : 0;
     last = word;
-    for (auto& copy : seen)
-        for (auto& s : copy) s = 0;
+    if (++mark == 0) {
+        // Marks of 255 runs ago could pass for this run's.
+        for (auto& s : seen) s = 0;
+        mark = 1;
+    }
     See(ColourIndex(word));
 }
 
@@ -31,7 +34,7 @@ void RunFeatures::Add(std::uint16_t word) {
 
 std::int32_t RunFeatures::Distinct() const {
     std::int32_t n = 0;
-    for (int i = 0; i < 8; ++i) n += std::popcount(seen[0][i] | seen[1][i] | seen[2][i] | seen[3][i]);
+    for (auto s : seen) n += s == mark;
     return n;
 }
 

@@ -10,15 +10,17 @@ struct RunFeatures {
     std::int64_t steps = 0;        // sum over neighbours of the largest channel step (levels 0..7)
     std::int64_t zeroEntries = 0;  // times the run goes to $0000 from another word (or starts there)
     std::uint16_t last = 0;        // the run's last word, big-endian value
-    // Colours met, a bit each, indexed by their nine level bits; four copies
-    // so that updates in a row do not wait on each other; Distinct() joins them.
-    std::uint64_t seen[4][8] = {};
+    // Colours met, indexed by their nine level bits: seen[i] == mark when
+    // colour i is in this run. Marking is a plain store, so marks in a row do
+    // not wait on each other, and a new run needs no clearing.
+    std::uint8_t mark = 0;
+    alignas(32) std::uint8_t seen[512] = {};
 
     void Start(std::uint16_t word);
     void Add(std::uint16_t word);
     // n more copies of the last word.
     void Repeat(std::int64_t n) { length += n; }
-    void See(unsigned index, unsigned copy = 0) { seen[copy & 3][index >> 6] |= std::uint64_t(1) << (index & 63); }
+    void See(unsigned index) { seen[index & 511] = mark; }
     // Different colour words in the run.
     std::int32_t Distinct() const;
 };

@@ -123,6 +123,28 @@ TEST(PaletteScan, DistinctCountsColours) {
     EXPECT_EQ(runs[0].distinct, 16);
 }
 
+// Hundreds of two-colour runs in one stream, no two within 500 runs of each
+// other sharing their second colour, so one left over from an earlier run would show.
+TEST(PaletteScan, ColoursOfEarlierRunsDoNotCount) {
+    auto colour = [](int i) { return std::uint16_t(((i & 7) << 1) | (((i >> 3) & 7) << 5) | (((i >> 6) & 7) << 9)); };
+    std::vector<std::uint16_t> words;
+    for (int r = 0; r < 1200; ++r) {
+        for (int i = 0; i < 16; ++i) words.push_back(i % 2 ? colour(r % 509) : 0x0EEE);
+        words.push_back(0xFFFF);
+    }
+    const auto bytes = Bytes(words);
+    for (std::size_t piece : {bytes.size(), std::size_t(1000)}) {
+        std::vector<PaletteRun> runs;
+        PaletteScanner scanner({}, [&](const PaletteRun& run) { runs.push_back(run); });
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            scanner.Feed(std::span(bytes).subspan(at, std::min(bytes.size() - at, piece)));
+        scanner.Finish();
+        ASSERT_EQ(runs.size(), 1200u);
+        for (std::size_t r = 0; r < runs.size(); ++r) ASSERT_EQ(runs[r].distinct, 2) << "run " << r;
+        EXPECT_EQ(runs, Reference(bytes, {}));
+    }
+}
+
 // Streams made of the things a ROM holds, so runs start and end everywhere,
 // including inside the 64-byte blocks and across the pieces fed.
 std::vector<std::uint8_t> Mixed(std::mt19937& rng, std::size_t size) {
