@@ -33,11 +33,17 @@ void PaletteScanner::FeedPhase(ScanPhase& phase, int parity, std::span<const std
 
 void PaletteScanner::Finish() {
     for (ScanPhase& phase : phases_) {
-        if (phase.runStart >= 0 && phase.run.length >= options_.minLength && phase.run.Distinct() > 1)
-            sink_(PaletteRun{phase.runStart, phase.run.length, phase.run.Distinct(), PaletteScore(phase.run)});
+        if (phase.runStart >= 0) ReportRun(phase, ScanKernelArgs{&options_, &sink_});
         phase.runStart = -1;
         phase.hasPending = false;
     }
+}
+
+void ReportRun(const ScanPhase& phase, const ScanKernelArgs& args) {
+    const RunFeatures& run = phase.run;
+    if (run.length < args.options->minLength) return;
+    const std::int32_t distinct = run.Distinct();
+    if (distinct > 1) (*args.sink)(PaletteRun{phase.runStart, run.length, distinct, PaletteScore(run, distinct)});
 }
 
 std::vector<PaletteRun> ScanBytes(std::span<const std::uint8_t> bytes, const ScanOptions& options) {

@@ -28,6 +28,11 @@ struct PaletteRun {
 // One parity of addresses: the run under way and a byte left from the last piece.
 struct ScanPhase {
     RunFeatures run;
+    // The kernel's room for colours waiting to be marked. It lies beside the
+    // table of marks: the processor takes a load for a store that may alias
+    // it when their addresses agree in the low 12 bits, which a buffer
+    // elsewhere would now and then do.
+    alignas(64) std::uint16_t toMark[64];
     std::int64_t runStart = -1;  // -1: no run under way
     bool hasPending = false;
     std::uint8_t pending = 0;
@@ -59,5 +64,7 @@ struct ScanKernelArgs {
     const ScanOptions* options;
     const PaletteScanner::Sink* sink;
 };
+// Passes the run under way to the sink when it is long enough and not one word repeated.
+void ReportRun(const ScanPhase& phase, const ScanKernelArgs& args);
 void ScanWords(ScanPhase& phase, const std::uint8_t* p, std::size_t words, std::int64_t address,
                const ScanKernelArgs& args);

@@ -19,28 +19,21 @@ void RunFeatures::Start(std::uint16_t word) {
     See(ColourIndex(word));
 }
 
-// Without branches: in tile data the next word is as often equal as not.
-void RunFeatures::Add(std::uint16_t word) {
-    ++length;
-    changes += word != last;
-    zeroEntries += (word == 0) & (last != 0);
-    const int dr = std::abs(int((word >> 1) & 7) - int((last >> 1) & 7));
-    const int dg = std::abs(int((word >> 5) & 7) - int((last >> 5) & 7));
-    const int db = std::abs(int((word >> 9) & 7) - int((last >> 9) & 7));
-    steps += std::max({dr, dg, db});
-    See(ColourIndex(word));
-    last = word;
-}
-
 std::int32_t RunFeatures::Distinct() const {
     std::int32_t n = 0;
-    for (auto s : seen) n += s == mark;
-    return n;
+    // Summed a byte at a time in stretches short enough not to overflow,
+    // which the compiler turns into byte-wide vector adds.
+    for (std::size_t at = 0; at < sizeof seen; at += 128) {
+        std::uint8_t part = 0;
+        for (std::size_t i = at; i < at + 128; ++i) part += seen[i] == mark;
+        n += part;
+    }
+    // $0000 is known from zeroEntries, whether or not it was marked.
+    return n - (seen[0] == mark) + (zeroEntries > 0);
 }
 
-int PaletteScore(const RunFeatures& run) {
+int PaletteScore(const RunFeatures& run, std::int32_t distinct) {
     if (run.changes == 0) return 0;
-    const std::int32_t distinct = run.Distinct();
     // Variety: a palette rarely names a colour twice, while tile data and
     // tables come back to the same few words again and again.
     const double variety = std::min(1.0, double(distinct) / double(run.changes + 1));

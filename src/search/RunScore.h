@@ -2,7 +2,9 @@
 // What a run of colour words looks like, gathered word by word, and how much
 // it looks like a palette. Kept incremental so a run may cross any number of
 // read windows without being held in memory.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 struct RunFeatures {
     std::int64_t length = 0;       // words in the run
@@ -10,25 +12,38 @@ struct RunFeatures {
     std::int64_t steps = 0;        // sum over neighbours of the largest channel step (levels 0..7)
     std::int64_t zeroEntries = 0;  // times the run goes to $0000 from another word (or starts there)
     std::uint16_t last = 0;        // the run's last word, big-endian value
-    // Colours met, indexed by their nine level bits: seen[i] == mark when
+    // Colours met but $0000, indexed by ColourIndex: seen[i] == mark when
     // colour i is in this run. Marking is a plain store, so marks in a row do
     // not wait on each other, and a new run needs no clearing.
     std::uint8_t mark = 0;
-    alignas(32) std::uint8_t seen[512] = {};
+    alignas(64) std::uint8_t seen[1024] = {};
 
     void Start(std::uint16_t word);
-    void Add(std::uint16_t word);
+    void Add(std::uint16_t word);  // inline below: called once a word
     // n more copies of the last word.
     void Repeat(std::int64_t n) { length += n; }
-    void See(unsigned index) { seen[index & 511] = mark; }
-    // Different colour words in the run.
+    void See(unsigned index) { seen[index & 1023] = mark; }
+    // Different colour words in the run; counts the whole table, so ask once.
     std::int32_t Distinct() const;
 };
 
-// The nine level bits of a colour word: red, green, blue, three bits each.
-inline unsigned ColourIndex(std::uint16_t word) {
-    return ((word >> 1) & 7u) | ((word >> 2) & 0x38u) | ((word >> 3) & 0x1C0u);
-}
+// A number below 1024 for each colour word, different for different words:
+// 120 x blue + 0GGG0RRR (at most $77), which a vector unit works out in
+// three instructions whatever the byte order.
+inline unsigned ColourIndex(std::uint16_t word) { return ((word >> 1) & 0x77u) + 120u * ((word >> 9) & 7u); }
 
 // 0..100: how much the run looks like a palette (see the README for the terms).
-int PaletteScore(const RunFeatures& run);
+int PaletteScore(const RunFeatures& run, std::int32_t distinct);
+
+// Without branches: in tile data the next word is as often equal as not.
+inline void RunFeatures::Add(std::uint16_t word) {
+    ++length;
+    changes += word != last;
+    zeroEntries += (word == 0) & (last != 0);
+    const int dr = std::abs(int((word >> 1) & 7) - int((last >> 1) & 7));
+    const int dg = std::abs(int((word >> 5) & 7) - int((last >> 5) & 7));
+    const int db = std::abs(int((word >> 9) & 7) - int((last >> 9) & 7));
+    steps += std::max({dr, dg, db});
+    See(ColourIndex(word));
+    last = word;
+}

@@ -2,12 +2,15 @@
 // pieces of every size against a word-by-word reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "colour/ColourWord.h"
 #include "search/PaletteScan.h"
+#include "search/ScanKernel.h"
 
 namespace {
 
@@ -38,9 +41,14 @@ std::vector<PaletteRun> Reference(const std::vector<std::uint8_t>& bytes, const 
             std::size_t b = a;
             RunFeatures f;
             f.Start(word(a));
-            for (b = a + 2; b + 1 < bytes.size() && IsColourWord(word(b)); b += 2) f.Add(word(b));
-            if (f.length >= options.minLength && f.Distinct() > 1)
-                runs.push_back({std::int64_t(a), f.length, f.Distinct(), PaletteScore(f)});
+            std::set<std::uint16_t> colours{word(a)};
+            for (b = a + 2; b + 1 < bytes.size() && IsColourWord(word(b)); b += 2) {
+                f.Add(word(b));
+                colours.insert(word(b));
+            }
+            const auto distinct = std::int32_t(colours.size());
+            if (f.length >= options.minLength && distinct > 1)
+                runs.push_back({std::int64_t(a), f.length, distinct, PaletteScore(f, distinct)});
             a = b;
         }
     }
@@ -51,6 +59,22 @@ std::vector<PaletteRun> Reference(const std::vector<std::uint8_t>& bytes, const 
 std::vector<PaletteRun> Sorted(std::vector<PaletteRun> runs) {
     std::sort(runs.begin(), runs.end(), [](auto& x, auto& y) { return x.address < y.address; });
     return runs;
+}
+
+// Colour number i of 512, level bits in order.
+std::uint16_t ColourOf(int i) { return std::uint16_t(((i & 7) << 1) | (((i >> 3) & 7) << 5) | (((i >> 6) & 7) << 9)); }
+
+// Runs check on every build of the scanning kernel this processor runs, then
+// leaves the best one chosen.
+template <typename Check>
+void OnEveryKernel(Check check) {
+    const auto kernels = RunnableScanKernels();
+    for (ScanKernel kernel : kernels) {
+        SCOPED_TRACE("kernel " + std::to_string(int(kernel)));
+        UseScanKernel(kernel);
+        check();
+    }
+    UseScanKernel(kernels.back());
 }
 
 std::vector<std::uint16_t> Ramp(int n) {
@@ -102,47 +126,80 @@ TEST(PaletteScan, Table) {
          {},
          {{0, 16}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto runs = Sorted(ScanBytes(c.bytes, c.options));
-        ASSERT_EQ(runs.size(), c.expected.size());
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            EXPECT_EQ(runs[i].address, c.expected[i].first);
-            EXPECT_EQ(runs[i].length, c.expected[i].second);
+    OnEveryKernel([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto runs = Sorted(ScanBytes(c.bytes, c.options));
+            ASSERT_EQ(runs.size(), c.expected.size());
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                EXPECT_EQ(runs[i].address, c.expected[i].first);
+                EXPECT_EQ(runs[i].length, c.expected[i].second);
+            }
+            EXPECT_EQ(runs, Reference(c.bytes, c.options));
         }
-        EXPECT_EQ(runs, Reference(c.bytes, c.options));
-    }
+    });
 }
 
 TEST(PaletteScan, DistinctCountsColours) {
     auto words = Ramp(16);
     words.insert(words.end(), {words[0], words[1], 0x0000});
-    const auto runs = ScanBytes(Bytes(words), {});
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].length, 19);
-    EXPECT_EQ(runs[0].distinct, 16);
+    OnEveryKernel([&] {
+        const auto runs = ScanBytes(Bytes(words), {});
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].length, 19);
+        EXPECT_EQ(runs[0].distinct, 16);
+    });
+}
+
+// Runs thousands of words long, as sparse tiles and long ramps are, holding
+// every colour or few, $0000 or none, in both byte orders.
+TEST(PaletteScan, LongRunsCountEveryColourOnce) {
+    std::mt19937 rng(11);
+    std::vector<std::uint16_t> words;
+    for (int run = 0; run < 24; ++run) {
+        const int n = 500 + int(rng() % 6000);
+        const int colours = std::min(512, 2 + run * 23);
+        const bool zeros = run % 2 == 0;
+        for (int i = 0; i < n; ++i) {
+            std::uint16_t w = ColourOf(int(rng() % unsigned(colours)));
+            if (zeros && rng() % 4 != 0) w = 0;
+            if (rng() % 5 == 0 && !words.empty()) w = words.back();
+            words.push_back(w);
+        }
+        words.push_back(0x1000);
+    }
+    for (bool little : {false, true}) {
+        const auto bytes = Bytes(words, little);
+        ScanOptions options;
+        options.littleEndian = little;
+        const auto expected = Reference(bytes, options);
+        ASSERT_EQ(expected.size(), 24u);
+        EXPECT_GT(expected.back().distinct, 400);  // some of the colour marks were already set
+        OnEveryKernel([&] { EXPECT_EQ(Sorted(ScanBytes(bytes, options)), expected); });
+    }
 }
 
 // Hundreds of two-colour runs in one stream, no two within 500 runs of each
 // other sharing their second colour, so one left over from an earlier run would show.
 TEST(PaletteScan, ColoursOfEarlierRunsDoNotCount) {
-    auto colour = [](int i) { return std::uint16_t(((i & 7) << 1) | (((i >> 3) & 7) << 5) | (((i >> 6) & 7) << 9)); };
     std::vector<std::uint16_t> words;
     for (int r = 0; r < 1200; ++r) {
-        for (int i = 0; i < 16; ++i) words.push_back(i % 2 ? colour(r % 509) : 0x0EEE);
+        for (int i = 0; i < 16; ++i) words.push_back(i % 2 ? ColourOf(r % 509) : 0x0EEE);
         words.push_back(0xFFFF);
     }
     const auto bytes = Bytes(words);
-    for (std::size_t piece : {bytes.size(), std::size_t(1000)}) {
-        std::vector<PaletteRun> runs;
-        PaletteScanner scanner({}, [&](const PaletteRun& run) { runs.push_back(run); });
-        for (std::size_t at = 0; at < bytes.size(); at += piece)
-            scanner.Feed(std::span(bytes).subspan(at, std::min(bytes.size() - at, piece)));
-        scanner.Finish();
-        ASSERT_EQ(runs.size(), 1200u);
-        for (std::size_t r = 0; r < runs.size(); ++r) ASSERT_EQ(runs[r].distinct, 2) << "run " << r;
-        EXPECT_EQ(runs, Reference(bytes, {}));
-    }
+    OnEveryKernel([&] {
+        for (std::size_t piece : {bytes.size(), std::size_t(1000)}) {
+            std::vector<PaletteRun> runs;
+            PaletteScanner scanner({}, [&](const PaletteRun& run) { runs.push_back(run); });
+            for (std::size_t at = 0; at < bytes.size(); at += piece)
+                scanner.Feed(std::span(bytes).subspan(at, std::min(bytes.size() - at, piece)));
+            scanner.Finish();
+            ASSERT_EQ(runs.size(), 1200u);
+            for (std::size_t r = 0; r < runs.size(); ++r) ASSERT_EQ(runs[r].distinct, 2) << "run " << r;
+            EXPECT_EQ(runs, Reference(bytes, {}));
+        }
+    });
 }
 
 // Streams made of the things a ROM holds, so runs start and end everywhere,
@@ -168,29 +225,31 @@ std::vector<std::uint8_t> Mixed(std::mt19937& rng, std::size_t size) {
 }
 
 TEST(PaletteScan, PiecesOfAnySizeGiveTheSameRuns) {
-    std::mt19937 rng(7);
-    for (int round = 0; round < 60; ++round) {
-        const auto bytes = Mixed(rng, 200 + rng() % 5000);
-        ScanOptions options;
-        options.minLength = 1 + rng() % 20;
-        options.odd = rng() % 2;
-        options.littleEndian = rng() % 4 == 0;
-        const auto expected = Reference(bytes, options);
-        ASSERT_EQ(Sorted(ScanBytes(bytes, options)), expected) << "round " << round;
-        // Pieces of 1, 2, 3, 63, 64, 65 bytes and random sizes.
-        for (std::size_t piece : {1, 2, 3, 63, 64, 65, 0}) {
-            std::vector<PaletteRun> runs;
-            PaletteScanner scanner(options, [&](const PaletteRun& r) { runs.push_back(r); });
-            std::size_t at = 0;
-            while (at < bytes.size()) {
-                const std::size_t n = std::min(bytes.size() - at, piece ? piece : 1 + rng() % 300);
-                scanner.Feed(std::span(bytes).subspan(at, n));
-                at += n;
+    OnEveryKernel([] {
+        std::mt19937 rng(7);
+        for (int round = 0; round < 60; ++round) {
+            const auto bytes = Mixed(rng, 200 + rng() % 5000);
+            ScanOptions options;
+            options.minLength = 1 + rng() % 20;
+            options.odd = rng() % 2;
+            options.littleEndian = rng() % 4 == 0;
+            const auto expected = Reference(bytes, options);
+            ASSERT_EQ(Sorted(ScanBytes(bytes, options)), expected) << "round " << round;
+            // Pieces of 1, 2, 3, 63, 64, 65 bytes and random sizes.
+            for (std::size_t piece : {1, 2, 3, 63, 64, 65, 0}) {
+                std::vector<PaletteRun> runs;
+                PaletteScanner scanner(options, [&](const PaletteRun& r) { runs.push_back(r); });
+                std::size_t at = 0;
+                while (at < bytes.size()) {
+                    const std::size_t n = std::min(bytes.size() - at, piece ? piece : 1 + rng() % 300);
+                    scanner.Feed(std::span(bytes).subspan(at, n));
+                    at += n;
+                }
+                scanner.Finish();
+                ASSERT_EQ(Sorted(runs), expected) << "round " << round << " piece " << piece;
             }
-            scanner.Finish();
-            ASSERT_EQ(Sorted(runs), expected) << "round " << round << " piece " << piece;
         }
-    }
+    });
 }
 
 TEST(PaletteScan, PaletteScoresAboveTileDataAndPadding) {

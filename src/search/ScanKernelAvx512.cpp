@@ -1,0 +1,16 @@
+// The kernel built for processors with AVX-512 (BW, VL, VBMI, VBMI2); chosen at run time.
+#include <immintrin.h>
+
+#include <bit>
+
+#include "colour/ColourWord.h"
+#include "search/PaletteScan.h"
+
+namespace {
+#include "search/ScanKernel.inc"
+}  // namespace
+
+void ScanWordsAvx512(ScanPhase& phase, const std::uint8_t* p, std::size_t words, std::int64_t address,
+                     const ScanKernelArgs& args) {
+    KernelScan(phase, p, words, address, args);
+}
