@@ -66,6 +66,9 @@ def main(core_json, data_json, ui_json, startup_json, xvfb_json, cli_json=None):
 
     if "BM_Scan256MiB" in core:
         ratio("cromlet-cli scan 256 MiB in memory / memchr", core["BM_Scan256MiB"], core["BM_Memchr256MiB_Baseline"], 2)
+        if "BM_Scan256MiBOneThread" in core:
+            report("the same scan on one thread, fed 1 MiB at a time / memchr",
+                   f"{ns(core['BM_Scan256MiBOneThread']) / ns(core['BM_Memchr256MiB_Baseline']):.2f} x")
         ratio("cromlet-cli find 4 dump lines in 256 MiB / memmem 32 bytes", core["BM_FindFourLines256MiB"],
               core["BM_Memmem32Bytes256MiB_Baseline"], 2)
     if cli_json:

@@ -73,6 +73,18 @@ std::vector<std::uint8_t> InputFile::ReadAll(std::int64_t limit) const {
     return ReadAt(0, std::size_t(size_));
 }
 
+void InputFile::ForEachPieceIn(std::int64_t from, std::int64_t to, std::size_t chunk,
+                               const std::function<void(std::span<const std::uint8_t>)>& visit) const {
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[chunk]);
+    for (std::int64_t offset = from; to < 0 || offset < to;) {
+        const std::size_t want = to < 0 ? chunk : std::size_t(std::min<std::int64_t>(std::int64_t(chunk), to - offset));
+        const std::size_t n = ReadSome(buffer.get(), want, offset);
+        if (n > 0) visit(std::span<const std::uint8_t>(buffer.get(), n));
+        if (n < want) break;
+        offset += std::int64_t(n);
+    }
+}
+
 namespace {
 
 // The pieces of a file, read on two threads: a second thread reads ahead

@@ -25,6 +25,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     std::int64_t Size() const { return size_; }
+    // Whether it can be read at any offset (a regular file or a device).
+    bool Seekable() const { return seekable_; }
     const std::string& Path() const { return path_; }
     // Device and inode, to tell whether two paths name the same file.
     std::uint64_t Device() const { return device_; }
@@ -36,10 +38,16 @@ public:
     // The whole file; refuses files larger than limit bytes.
     std::vector<std::uint8_t> ReadAll(std::int64_t limit) const;
 
+    // The bytes from offset from up to offset to (-1: the end of the file),
+    // in pieces of at most chunk bytes read into one buffer, on this thread.
+    void ForEachPieceIn(std::int64_t from, std::int64_t to, std::size_t chunk,
+                        const std::function<void(std::span<const std::uint8_t>)>& visit) const;
+
     // Reads the file front to back in pieces of at most chunk bytes, each
     // preceded in the same buffer by up to `keep` bytes of the piece before;
     // visit gets the buffer, the file offset of its first byte, and the
     // offset where the new bytes start, and whether the file ends with them.
+    // A second thread reads ahead; visit runs on this one.
     using Visit =
         std::function<void(std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t fresh, bool last)>;
     void ForEachPiece(std::size_t chunk, std::size_t keep, const Visit& visit) const;

@@ -36,24 +36,52 @@ struct ScanPhase {
     std::int64_t runStart = -1;  // -1: no run under way
     bool hasPending = false;
     std::uint8_t pending = 0;
+    // A scanner of the bytes after a split holds back the run that begins at
+    // its first word, as it may go on from the bytes before: holdAt is that
+    // word's address (-1: none), looked whether the word was come to yet,
+    // held the run once it ended.
+    std::int64_t holdAt = -1;
+    bool looked = false;
+    bool hasHeld = false;
+    RunFeatures held;
 };
 
 class PaletteScanner {
 public:
     using Sink = std::function<void(const PaletteRun&)>;
     PaletteScanner(const ScanOptions& options, Sink sink);
-    // The next bytes of the stream.
+    // A scanner of the stream from offset on, run apart from the scanner of
+    // the bytes before (on another thread) and joined to it afterwards;
+    // before is the byte at offset - 1. Its runs wait for the join.
+    PaletteScanner(const ScanOptions& options, std::int64_t offset, std::uint8_t before);
+    PaletteScanner(const PaletteScanner&) = delete;
+    PaletteScanner& operator=(const PaletteScanner&) = delete;
+
+    // The next bytes of the stream. A long stretch is scanned in two halves
+    // side by side.
     void Feed(std::span<const std::uint8_t> bytes);
+    // Goes on from later, which scanned the bytes right after these: the run
+    // under way here and the one at later's start become one, later's runs
+    // go to this scanner's sink, and the stream continues from later's end.
+    void Join(PaletteScanner& later);
     // Ends the stream: reports the runs still under way.
     void Finish();
+    // Bytes of the stream so far.
+    std::int64_t Offset() const { return offset_; }
 
 private:
+    void FeedHere(std::span<const std::uint8_t> bytes);
     void FeedPhase(ScanPhase& phase, int parity, std::span<const std::uint8_t> bytes);
+    void ScanFrom(ScanPhase& phase, const std::uint8_t* p, std::size_t words, std::int64_t address);
     ScanOptions options_;
     Sink sink_;
     std::int64_t offset_ = 0;
     ScanPhase phases_[2];
+    std::vector<PaletteRun> waiting_;  // a later scanner's runs, until the join
 };
+
+// Stretches fed at once from this length on are scanned on two threads.
+constexpr std::size_t ScanSplitBytes = std::size_t(8) << 20;
 
 // Every run in a buffer, in the order they end in the stream.
 std::vector<PaletteRun> ScanBytes(std::span<const std::uint8_t> bytes, const ScanOptions& options);
@@ -64,7 +92,9 @@ struct ScanKernelArgs {
     const ScanOptions* options;
     const PaletteScanner::Sink* sink;
 };
-// Passes the run under way to the sink when it is long enough and not one word repeated.
-void ReportRun(const ScanPhase& phase, const ScanKernelArgs& args);
+// Passes a run to the sink when it is long enough and not one word repeated.
+void Report(std::int64_t start, const RunFeatures& run, const ScanKernelArgs& args);
+// Reports the run under way, or holds it back when it is the one to hold.
+void ReportRun(ScanPhase& phase, const ScanKernelArgs& args);
 void ScanWords(ScanPhase& phase, const std::uint8_t* p, std::size_t words, std::int64_t address,
                const ScanKernelArgs& args);

@@ -10,13 +10,24 @@ void RunFeatures::Start(std::uint16_t word) {
     changes = 0;
     steps = 0;
     zeroEntries = word == 0 ? 1 : 0;
-    last = word;
+    first = last = word;
     if (++mark == 0) {
         // Marks of 255 runs ago could pass for this run's.
         for (auto& s : seen) s = 0;
         mark = 1;
     }
     See(ColourIndex(word));
+}
+
+void RunFeatures::Append(const RunFeatures& next) {
+    length += next.length;
+    changes += next.changes + (next.first != last);
+    steps += next.steps + LargestStep(last, next.first);
+    // next counted its first word as a return to $0000; from $0000 it is none.
+    zeroEntries += next.zeroEntries - ((next.first == 0) & (last == 0));
+    for (std::size_t i = 0; i < sizeof seen; ++i)
+        if (next.seen[i] == next.mark) seen[i] = mark;
+    last = next.last;
 }
 
 std::int32_t RunFeatures::Distinct() const {

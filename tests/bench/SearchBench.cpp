@@ -1,6 +1,7 @@
 // The searches of cromlet-cli over 256 MiB in memory, each against a libc
 // routine doing the least comparable work over the same bytes in the same
-// run: scan against memchr of a byte that never occurs (goal: at most 2 x),
+// run: scan against memchr of a byte that never occurs (goal: at most 2 x;
+// a stretch this long is scanned on two threads, and once more on one),
 // find of four dump lines against memmem of one absent 32-byte needle
 // (goal: at most 2 x).
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "search/LineFind.h"
@@ -58,6 +60,21 @@ void BM_Scan256MiB(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
 }
 BENCHMARK(BM_Scan256MiB)->Unit(benchmark::kMillisecond);
+
+// The same bytes fed 1 MiB at a time, as a file is read: one thread.
+void BM_Scan256MiBOneThread(benchmark::State& state) {
+    const auto& bytes = RomLike();
+    for (auto _ : state) {
+        std::size_t runs = 0;
+        PaletteScanner scanner({}, [&](const PaletteRun&) { ++runs; });
+        for (std::size_t at = 0; at < bytes.size(); at += std::size_t(1) << 20)
+            scanner.Feed(std::span(bytes).subspan(at, std::size_t(1) << 20));
+        scanner.Finish();
+        benchmark::DoNotOptimize(runs);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
+}
+BENCHMARK(BM_Scan256MiBOneThread)->Unit(benchmark::kMillisecond);
 
 void BM_Memchr256MiB_Baseline(benchmark::State& state) {
     const auto& bytes = RomLike();

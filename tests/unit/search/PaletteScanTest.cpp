@@ -1,14 +1,17 @@
 // Runs of colour words: a table of small streams, then random streams fed in
-// pieces of every size against a word-by-word reference.
+// pieces of every size, split and joined, on every kernel, against a
+// word-by-word reference.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "colour/ColourWord.h"
+#include "search/FileSearch.h"
 #include "search/PaletteScan.h"
 #include "search/ScanKernel.h"
 
@@ -41,12 +44,13 @@ std::vector<PaletteRun> Reference(const std::vector<std::uint8_t>& bytes, const 
             std::size_t b = a;
             RunFeatures f;
             f.Start(word(a));
-            std::set<std::uint16_t> colours{word(a)};
+            std::vector<std::uint16_t> colours{word(a)};
             for (b = a + 2; b + 1 < bytes.size() && IsColourWord(word(b)); b += 2) {
                 f.Add(word(b));
-                colours.insert(word(b));
+                colours.push_back(word(b));
             }
-            const auto distinct = std::int32_t(colours.size());
+            std::sort(colours.begin(), colours.end());
+            const auto distinct = std::int32_t(std::unique(colours.begin(), colours.end()) - colours.begin());
             if (f.length >= options.minLength && distinct > 1)
                 runs.push_back({std::int64_t(a), f.length, distinct, PaletteScore(f, distinct)});
             a = b;
@@ -250,6 +254,96 @@ TEST(PaletteScan, PiecesOfAnySizeGiveTheSameRuns) {
             }
         }
     });
+}
+
+// The bytes scanned in two parts, the second by a scanner of its own as
+// another thread would, then joined and fed on: the runs of the whole,
+// wherever the split falls and whichever parity it cuts.
+TEST(PaletteScan, SplitAnywhereAndJoinedGivesTheSameRuns) {
+    OnEveryKernel([] {
+        std::mt19937 rng(13);
+        for (int round = 0; round < 30; ++round) {
+            const auto bytes = Mixed(rng, 300 + rng() % 3000);
+            ScanOptions options;
+            options.minLength = 1 + rng() % 20;
+            options.odd = rng() % 2;
+            options.littleEndian = rng() % 4 == 0;
+            const auto expected = Reference(bytes, options);
+            for (std::size_t split = 1; split + 1 < bytes.size(); split += 1 + rng() % 29) {
+                // The second part fed none, one, two or three bytes, or more.
+                const std::size_t r = rng() % 7;
+                const std::size_t rest =
+                    std::min(bytes.size(), r < 4 ? split + r : split + (bytes.size() - split) * (r - 3) / 4);
+                std::vector<PaletteRun> runs;
+                PaletteScanner scanner(options, [&](const PaletteRun& r) { runs.push_back(r); });
+                scanner.Feed(std::span(bytes).first(split));
+                PaletteScanner later(options, std::int64_t(split), bytes[split - 1]);
+                later.Feed(std::span(bytes).subspan(split, rest - split));
+                scanner.Join(later);
+                scanner.Feed(std::span(bytes).subspan(rest));
+                scanner.Finish();
+                ASSERT_EQ(Sorted(runs), expected) << "round " << round << " split " << split << " rest " << rest;
+            }
+        }
+    });
+}
+
+// Long stretches are scanned on two threads; runs across the middle, one at
+// even and one at odd addresses, come out whole, and pieces fed after go on.
+TEST(PaletteScan, LongStretchOnTwoThreadsGivesTheSameRuns) {
+    std::mt19937 rng(17);
+    auto bytes = Mixed(rng, ScanSplitBytes + 4096);
+    const std::size_t middle = bytes.size() / 2;
+    for (std::size_t i = 0; i < 200; ++i) {
+        const auto even = ColourOf(int(i * 7 % 512)), odd = ColourOf(int(i * 11 % 512));
+        bytes[middle - 200 + 2 * i] = std::uint8_t(even >> 8);
+        bytes[middle - 199 + 2 * i] = std::uint8_t(even);
+        bytes[middle - 5000 + 2 * i + 1] = std::uint8_t(odd >> 8);
+        bytes[middle - 5000 + 2 * i + 2] = std::uint8_t(odd);
+    }
+    ScanOptions options;
+    options.odd = true;
+    const auto expected = Reference(bytes, options);
+    EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const PaletteRun& run) {
+        return run.address < std::int64_t(middle) && run.address + 2 * run.length > std::int64_t(middle);
+    }));
+    OnEveryKernel([&] {
+        EXPECT_EQ(Sorted(ScanBytes(bytes, options)), expected);
+        std::vector<PaletteRun> runs;
+        PaletteScanner scanner(options, [&](const PaletteRun& r) { runs.push_back(r); });
+        scanner.Feed(std::span(bytes).first(1001));
+        scanner.Feed(std::span(bytes).subspan(1001, ScanSplitBytes + 1));
+        scanner.Feed(std::span(bytes).subspan(ScanSplitBytes + 1002));
+        scanner.Finish();
+        EXPECT_EQ(Sorted(runs), expected);
+    });
+}
+
+// A file long enough is read and scanned in two halves side by side.
+TEST(PaletteScan, LongFileScannedInHalvesGivesTheSameRuns) {
+    std::mt19937 rng(19);
+    auto bytes = Mixed(rng, ScanSplitBytes + 3 * SearchChunk + 7);
+    const std::size_t split = bytes.size() / 2 / SearchChunk * SearchChunk;
+    for (std::size_t i = 0; i < 100; ++i) {  // a run at odd addresses across the split
+        const auto word = ColourOf(int(i * 13 % 512));
+        bytes[split - 101 + 2 * i] = std::uint8_t(word >> 8);
+        bytes[split - 100 + 2 * i] = std::uint8_t(word);
+    }
+    char path[] = "/tmp/scanhalvesXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    close(fd);
+    ScanOptions options;
+    options.odd = true;
+    std::int64_t done = 0;
+    const auto runs = ScanFile(InputFile(path), options, [&](std::int64_t d) {
+        EXPECT_GE(d, done);
+        done = d;
+    });
+    std::remove(path);
+    EXPECT_EQ(done, std::int64_t(bytes.size()));
+    EXPECT_EQ(Sorted(runs), Reference(bytes, options));
 }
 
 TEST(PaletteScan, PaletteScoresAboveTileDataAndPadding) {
