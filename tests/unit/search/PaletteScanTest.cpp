@@ -228,15 +228,20 @@ std::vector<std::uint8_t> Mixed(std::mt19937& rng, std::size_t size) {
     return bytes;
 }
 
+ScanOptions RandomOptions(std::mt19937& rng) {
+    ScanOptions options;
+    options.minLength = 1 + rng() % 20;
+    options.odd = rng() % 2;
+    options.littleEndian = rng() % 4 == 0;
+    return options;
+}
+
 TEST(PaletteScan, PiecesOfAnySizeGiveTheSameRuns) {
     OnEveryKernel([] {
         std::mt19937 rng(7);
         for (int round = 0; round < 60; ++round) {
             const auto bytes = Mixed(rng, 200 + rng() % 5000);
-            ScanOptions options;
-            options.minLength = 1 + rng() % 20;
-            options.odd = rng() % 2;
-            options.littleEndian = rng() % 4 == 0;
+            const ScanOptions options = RandomOptions(rng);
             const auto expected = Reference(bytes, options);
             ASSERT_EQ(Sorted(ScanBytes(bytes, options)), expected) << "round " << round;
             // Pieces of 1, 2, 3, 63, 64, 65 bytes and random sizes.
@@ -264,10 +269,7 @@ TEST(PaletteScan, SplitAnywhereAndJoinedGivesTheSameRuns) {
         std::mt19937 rng(13);
         for (int round = 0; round < 30; ++round) {
             const auto bytes = Mixed(rng, 300 + rng() % 3000);
-            ScanOptions options;
-            options.minLength = 1 + rng() % 20;
-            options.odd = rng() % 2;
-            options.littleEndian = rng() % 4 == 0;
+            const ScanOptions options = RandomOptions(rng);
             const auto expected = Reference(bytes, options);
             for (std::size_t split = 1; split + 1 < bytes.size(); split += 1 + rng() % 29) {
                 // The second part fed none, one, two or three bytes, or more.
