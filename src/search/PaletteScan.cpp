@@ -13,6 +13,7 @@ PaletteScanner::PaletteScanner(const ScanOptions& options, Sink sink) : options_
 
 PaletteScanner::PaletteScanner(const ScanOptions& options, std::int64_t offset, std::uint8_t before)
     : PaletteScanner(options, [this](const PaletteRun& run) { waiting_.push_back(run); }) {
+    joined_ = true;
     offset_ = offset;
     // The word of the other parity begins with the byte before.
     ScanPhase& straddling = phases_[(offset - 1) & 1];
@@ -23,7 +24,7 @@ PaletteScanner::PaletteScanner(const ScanOptions& options, std::int64_t offset, 
 }
 
 void PaletteScanner::Feed(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < ScanSplitBytes) return FeedHere(bytes);
+    if (joined_ || bytes.size() < ScanSplitBytes) return FeedHere(bytes);
     // Each half takes milliseconds, a thread's start tens of microseconds.
     const std::size_t half = bytes.size() / 2;
     auto later = std::make_unique<PaletteScanner>(options_, offset_ + std::int64_t(half), bytes[half - 1]);

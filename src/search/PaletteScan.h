@@ -52,7 +52,8 @@ public:
     PaletteScanner(const ScanOptions& options, Sink sink);
     // A scanner of the stream from offset on, run apart from the scanner of
     // the bytes before (on another thread) and joined to it afterwards;
-    // before is the byte at offset - 1. Its runs wait for the join.
+    // before is the byte at offset - 1. Its runs wait for the join; it
+    // neither splits what it is fed nor joins another.
     PaletteScanner(const ScanOptions& options, std::int64_t offset, std::uint8_t before);
     PaletteScanner(const PaletteScanner&) = delete;
     PaletteScanner& operator=(const PaletteScanner&) = delete;
@@ -77,7 +78,8 @@ private:
     Sink sink_;
     std::int64_t offset_ = 0;
     ScanPhase phases_[2];
-    std::vector<PaletteRun> waiting_;  // a later scanner's runs, until the join
+    bool joined_ = false;              // made to be joined to the scanner before
+    std::vector<PaletteRun> waiting_;  // its runs, until then
 };
 
 // Stretches fed at once from this length on are scanned on two threads.
