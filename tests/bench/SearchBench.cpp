@@ -6,6 +6,7 @@
 // (goal: at most 2 x).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -48,32 +49,26 @@ const std::vector<std::uint8_t>& RomLike() {
     return bytes;
 }
 
-void BM_Scan256MiB(benchmark::State& state) {
+// Scans the ROM-like bytes fed piece bytes at a time.
+void ScanRomLike(benchmark::State& state, std::size_t piece) {
     const auto& bytes = RomLike();
     for (auto _ : state) {
         std::size_t runs = 0;
         PaletteScanner scanner({}, [&](const PaletteRun&) { ++runs; });
-        scanner.Feed(bytes);
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            scanner.Feed(std::span(bytes).subspan(at, std::min(piece, bytes.size() - at)));
         scanner.Finish();
         benchmark::DoNotOptimize(runs);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
 }
+
+// All at once: scanned in two halves on two threads.
+void BM_Scan256MiB(benchmark::State& state) { ScanRomLike(state, kSize); }
 BENCHMARK(BM_Scan256MiB)->Unit(benchmark::kMillisecond);
 
-// The same bytes fed 1 MiB at a time, as a file is read: one thread.
-void BM_Scan256MiBOneThread(benchmark::State& state) {
-    const auto& bytes = RomLike();
-    for (auto _ : state) {
-        std::size_t runs = 0;
-        PaletteScanner scanner({}, [&](const PaletteRun&) { ++runs; });
-        for (std::size_t at = 0; at < bytes.size(); at += std::size_t(1) << 20)
-            scanner.Feed(std::span(bytes).subspan(at, std::size_t(1) << 20));
-        scanner.Finish();
-        benchmark::DoNotOptimize(runs);
-    }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
-}
+// 1 MiB at a time, as a file is read: one thread.
+void BM_Scan256MiBOneThread(benchmark::State& state) { ScanRomLike(state, std::size_t(1) << 20); }
 BENCHMARK(BM_Scan256MiBOneThread)->Unit(benchmark::kMillisecond);
 
 void BM_Memchr256MiB_Baseline(benchmark::State& state) {

@@ -1,18 +1,17 @@
 // A file read in pieces, with the pieces read on two threads: every byte
 // once and in order, the bytes kept from the piece before, one last piece,
 // from files and pipes of sizes around whole pieces.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "search/InputFile.h"
+#include "support/TempFile.h"
 
 namespace {
 
@@ -21,18 +20,6 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t(i * 7 + i / 251);
     return bytes;
 }
-
-struct TempFile {
-    std::string path;
-    explicit TempFile(const std::vector<std::uint8_t>& bytes) {
-        char name[] = "/tmp/inputfileXXXXXX";
-        const int fd = mkstemp(name);
-        path = name;
-        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-        close(fd);
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-};
 
 // Reads the file in pieces and checks each against the bytes it should hold.
 void ExpectPieces(const InputFile& file, const std::vector<std::uint8_t>& bytes, std::size_t chunk, std::size_t keep) {

@@ -2,14 +2,12 @@
 // and through a file read in pieces whose edges fall inside matches.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <random>
 #include <string>
 
 #include "search/FileSearch.h"
 #include "search/LineFind.h"
+#include "support/TempFile.h"
 
 namespace {
 
@@ -145,14 +143,8 @@ TEST(LineFind, FileReadInPiecesFindsMatchesAcrossEveryEdge) {
         Put(bytes, at, line);
         expected.push_back({std::int64_t(at), 0, 16});
     }
-    char path[] = "/tmp/linefindXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    close(fd);
-    InputFile file(path);
-    const auto results = FindInFile(file, {line}, {});
-    std::remove(path);
+    const TempFile temp(bytes);
+    const auto results = FindInFile(InputFile(temp.path), {line}, {});
     EXPECT_EQ(Sorted(results[0].matches), expected);
 }
 
@@ -162,14 +154,8 @@ TEST(LineFind, LineAtTheEndOfAFileOfWholePieces) {
     const Words line = Line(0x000A);
     std::vector<std::uint8_t> bytes(2 * SearchChunk, 0x55);
     Put(bytes, bytes.size() - 32, line);
-    char path[] = "/tmp/linefindXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    close(fd);
-    InputFile file(path);
-    const auto results = FindInFile(file, {line}, {});
-    std::remove(path);
+    const TempFile temp(bytes);
+    const auto results = FindInFile(InputFile(temp.path), {line}, {});
     EXPECT_EQ(results[0].matches, (std::vector<LineMatch>{{std::int64_t(bytes.size()) - 32, 0, 16}}));
 }
 

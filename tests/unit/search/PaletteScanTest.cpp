@@ -1,8 +1,6 @@
 // Runs of colour words: a table of small streams, then random streams fed in
 // pieces of every size, split and joined, on every kernel, against a
 // word-by-word reference.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "search/FileSearch.h"
 #include "search/PaletteScan.h"
 #include "search/ScanKernel.h"
+#include "support/TempFile.h"
 
 namespace {
 
@@ -331,19 +330,14 @@ TEST(PaletteScan, LongFileScannedInHalvesGivesTheSameRuns) {
         bytes[split - 101 + 2 * i] = std::uint8_t(word >> 8);
         bytes[split - 100 + 2 * i] = std::uint8_t(word);
     }
-    char path[] = "/tmp/scanhalvesXXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    close(fd);
+    const TempFile temp(bytes);
     ScanOptions options;
     options.odd = true;
     std::int64_t done = 0;
-    const auto runs = ScanFile(InputFile(path), options, [&](std::int64_t d) {
+    const auto runs = ScanFile(InputFile(temp.path), options, [&](std::int64_t d) {
         EXPECT_GE(d, done);
         done = d;
     });
-    std::remove(path);
     EXPECT_EQ(done, std::int64_t(bytes.size()));
     EXPECT_EQ(Sorted(runs), Reference(bytes, options));
 }
