@@ -25,6 +25,12 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
+        // A mistyped command would otherwise read as no command at all.
+        if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
+            std::fprintf(stderr, "cromlet-cli: %s: no such command (show, scan, find, convert)\n"
+                                 "Run 'cromlet-cli --help' for usage.\n", argv[1]);
+            return ExitUsage;
+        }
         std::fprintf(stderr, "cromlet-cli: %s\nRun 'cromlet-cli --help' for usage.\n", e.what());
         return ExitUsage;
     }

@@ -26,6 +26,12 @@ TEST(Usage, VersionAndHelpOnEverySubcommand) {
     for (const char* sub : {"show", "scan", "find", "convert"}) EXPECT_NE(top.out.find(sub), std::string::npos);
 }
 
+TEST(Usage, AMistypedCommandIsNamed) {
+    const CliRun run = RunCli({"sacn", Fixture("palettes.bin")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("cromlet-cli: sacn: no such command (show, scan, find, convert)\n", 0), 0u) << run.err;
+}
+
 TEST(Usage, UsageErrorsExitTwoWithNothingOnStandardOutput) {
     const std::string rom = Fixture("palettes.bin");
     const std::vector<std::vector<std::string>> cases = {
