@@ -77,8 +77,8 @@ void BM_ClearCanvas953x657(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearCanvas953x657)->Unit(benchmark::kMicrosecond);
 
-void BM_Memset953x657_Baseline(benchmark::State& state) {
-    static Buffer buffer(std::size_t{953} * 657 * 4);
+// memset of as many bytes as a drawing call fills, in one contiguous buffer.
+void MemsetBaseline(benchmark::State& state, Buffer& buffer) {
     int value = 240;
     for (auto _ : state) {
         std::memset(buffer.bytes.get(), value, buffer.size);
@@ -86,6 +86,11 @@ void BM_Memset953x657_Baseline(benchmark::State& state) {
         value ^= 1;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer.size));
+}
+
+void BM_Memset953x657_Baseline(benchmark::State& state) {
+    static Buffer buffer(std::size_t{953} * 657 * 4);
+    MemsetBaseline(state, buffer);
 }
 BENCHMARK(BM_Memset953x657_Baseline)->Unit(benchmark::kMicrosecond);
 
@@ -118,13 +123,7 @@ BENCHMARK(BM_FillRect512x512)->Unit(benchmark::kMicrosecond);
 
 void BM_Memset512x512_Baseline(benchmark::State& state) {
     static Buffer buffer(std::size_t{512} * 512 * 4);
-    int value = 240;
-    for (auto _ : state) {
-        std::memset(buffer.bytes.get(), value, buffer.size);
-        benchmark::ClobberMemory();
-        value ^= 1;
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer.size));
+    MemsetBaseline(state, buffer);
 }
 BENCHMARK(BM_Memset512x512_Baseline)->Unit(benchmark::kMicrosecond);
 
