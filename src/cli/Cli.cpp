@@ -8,11 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/Errors.h"
-#include "app/IntegerText.h"
-#include "colour/ColourWord.h"
-#include "data/FileIO.h"
-#include "views/ListingWriter.h"
+#include "core/Errors.h"
+#include "core/text/IntegerText.h"
+#include "core/colour/ColourWord.h"
+#include "core/files/FileIO.h"
 
 void Fail(const std::string& subject, const std::string& reason, int status) {
     throw CliFailure{subject, reason, status};
@@ -34,21 +33,19 @@ std::int64_t ParseAddress(const std::string& text, const std::string& option) {
 }
 
 const std::vector<std::string>& BrightnessNames() {
-    static const std::vector<std::string> names = {"real", "shadow", "highlight", "linear"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (int mode = 0; mode < BrightnessModes; ++mode) all.emplace_back(BrightnessName(mode));
+        return all;
+    }();
     return names;
 }
 
-int BrightnessMode(const std::string& name) {
+int BrightnessFromName(const std::string& name) {
     const auto& names = BrightnessNames();
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == name) return int(i);
     Fail("--brightness", "'" + name + "' is not one of real, shadow, highlight, linear", ExitUsage);
-}
-
-std::string HexAddress(std::int64_t address) {
-    char text[24];
-    std::snprintf(text, sizeof text, "$%llX", static_cast<unsigned long long>(address));
-    return text;
 }
 
 std::string ShellQuote(const std::string& text) {
@@ -77,13 +74,6 @@ std::string Swatches(std::span<const std::uint16_t> words, int mode) {
     return strip + "\x1b[0m";
 }
 
-std::string ListingText(const std::vector<std::uint16_t>& words) {
-    std::string text;
-    for (char c : WriteListing(words))
-        if (c != '\r') text += c;
-    return text;
-}
-
 void Print(const std::string& text) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
         Fail("standard output", std::strerror(errno));
@@ -95,14 +85,6 @@ std::unique_ptr<InputFile> OpenInput(const std::string& path) {
     } catch (const InputFileError& e) {
         Fail(path, e.reason);
     }
-}
-
-std::vector<std::uint16_t> WordsOf(std::span<const std::uint8_t> bytes, bool little) {
-    std::vector<std::uint16_t> words;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        words.push_back(little ? std::uint16_t(bytes[i] | bytes[i + 1] << 8)
-                               : std::uint16_t(bytes[i] << 8 | bytes[i + 1]));
-    return words;
 }
 
 void WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes) {

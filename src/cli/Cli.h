@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "search/InputFile.h"
+#include "core/colour/ColourWord.h"
+#include "core/search/InputFile.h"
+#include "core/text/IntegerText.h"
 
 inline constexpr int ExitFailure = 1;
 inline constexpr int ExitUsage = 2;
@@ -40,10 +42,8 @@ Command AddConvertCommand(CLI::App& app);
 std::int64_t ParseAddress(const std::string& text, const std::string& option);
 // Brightness names in the order of the modes.
 const std::vector<std::string>& BrightnessNames();
-int BrightnessMode(const std::string& name);
+int BrightnessFromName(const std::string& name);
 
-// "$1F2A0": how the window's field shows an address.
-std::string HexAddress(std::int64_t address);
 // The path as one shell word.
 std::string ShellQuote(const std::string& text);
 
@@ -51,14 +51,10 @@ std::string ShellQuote(const std::string& text);
 bool ColourOutput();
 // A strip of 24-bit coloured swatches, two cells per colour.
 std::string Swatches(std::span<const std::uint16_t> words, int mode);
-// The window's "dc.w" listing with the line ends of this system.
-std::string ListingText(const std::vector<std::uint16_t>& words);
 
 // Prints to standard output; a failed write (a closed pipe, a full disk) is a failure.
 void Print(const std::string& text);
 
 std::unique_ptr<InputFile> OpenInput(const std::string& path);
-// Colour words from bytes, high byte first unless little.
-std::vector<std::uint16_t> WordsOf(std::span<const std::uint8_t> bytes, bool little);
 // Writes the whole output safely; "-" is standard output.
 void WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes);

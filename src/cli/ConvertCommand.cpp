@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/IntegerText.h"
+#include "core/text/IntegerText.h"
 #include "cli/Cli.h"
-#include "formats/CramDump.h"
-#include "formats/PaletteFile.h"
+#include "core/formats/CramDump.h"
+#include "core/formats/PaletteFile.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
     if (format != PaletteFormat::Bin && (!args.address.empty() || !args.length.empty()))
         Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
     if (format == PaletteFormat::Bin && address + 2 > in.Size())
-        Fail(args.in, "address " + HexAddress(address) + " is past the end (" + std::to_string(in.Size()) + " bytes)");
+        Fail(args.in, "address " + AddressText(address) + " is past the end (" + std::to_string(in.Size()) + " bytes)");
     try {
         if (format == PaletteFormat::Bin) {
             // Only the part asked for: a palette out of a large ROM.
@@ -66,7 +66,7 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
             if (want > kInputLimit) Fail(args.in, "palette too long; give --length");
             const auto bytes = in.ReadAt(address, std::size_t(want));
             if (options.length && std::int64_t(bytes.size()) < want)
-                Fail(args.in, std::to_string(*options.length) + " colours from " + HexAddress(address) +
+                Fail(args.in, std::to_string(*options.length) + " colours from " + AddressText(address) +
                                   " run past the end (" + std::to_string(in.Size()) + " bytes)");
             return ReadPaletteFile(bytes, format, options);
         }
@@ -93,7 +93,7 @@ ReadResult ReadState(const ConvertArgs& args, const InputFile& in) {
 }
 
 int RunConvert(const ConvertArgs& args) {
-    const int mode = BrightnessMode(args.brightness);
+    const int mode = BrightnessFromName(args.brightness);
     if (args.out == "-" && args.to.empty()) Fail("-", "name the output format with --to", ExitUsage);
     const PaletteFormat to = Format(args.to, args.out, "--to");
     const auto in = OpenInput(args.in);

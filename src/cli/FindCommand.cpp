@@ -1,12 +1,12 @@
 // find FILE DUMP: where the lines of an emulator's colour memory lie in a file.
 #include <algorithm>
 
-#include "app/IntegerText.h"
+#include "core/text/IntegerText.h"
 #include "cli/Cli.h"
 #include "cli/Progress.h"
-#include "formats/CramDump.h"
-#include "formats/PaletteFile.h"
-#include "search/FileSearch.h"
+#include "core/formats/CramDump.h"
+#include "core/formats/PaletteFile.h"
+#include "core/search/FileSearch.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ std::vector<CramReading> ReadDump(const std::string& path) {
 
 std::string Words(const std::vector<std::uint16_t>& line) {
     std::string text;
-    for (auto w : line) text += (text.empty() ? "$" : ",$") + HexText(w, 4);
+    for (auto w : line) text += (text.empty() ? "" : ",") + ColourText(w);
     return text;
 }
 
@@ -65,17 +65,16 @@ std::string Describe(const FindArgs& args, std::size_t index, const LineResult& 
         out += "  " + std::to_string(result.bestLength) + " of " + std::to_string(size) + " words (colours " +
                std::to_string(matches[0].first) + " to " + std::to_string(matches[0].first + result.bestLength - 1) +
                ") at";
-    for (std::size_t i = 0; i < matches.size() && i < kShownAddresses; ++i) out += " " + HexAddress(matches[i].address);
+    for (std::size_t i = 0; i < matches.size() && i < kShownAddresses; ++i)
+        out += " " + AddressText(matches[i].address);
     if (result.count > std::int64_t(kShownAddresses))
         out += " and " + std::to_string(result.count - std::int64_t(kShownAddresses)) + " more";
     out += "\n";
     // Where the whole line would start; the matched part when that lies before the file.
     const LineMatch& m = matches[0];
     const std::int64_t start = m.address - 2 * m.first >= 0 ? m.address - 2 * m.first : m.address;
-    char hex[24];
-    std::snprintf(hex, sizeof hex, "0x%llX", static_cast<unsigned long long>(start));
-    out += "  cromlet-cli show " + ShellQuote(args.file) + " " + hex + " --length " + std::to_string(size) +
-           (args.littleEndian ? " --little-endian" : "") + "\n";
+    out += "  cromlet-cli show " + ShellQuote(args.file) + " 0x" + HexText(start) + " --length " +
+           std::to_string(size) + (args.littleEndian ? " --little-endian" : "") + "\n";
     return out;
 }
 
@@ -87,9 +86,10 @@ int RunFind(const FindArgs& args) {
     std::vector<std::size_t> firstLine;
     for (const CramReading& reading : readings) {
         firstLine.push_back(lines.size());
-        for (std::size_t i = 0; i < reading.words.size(); i += 16)
-            lines.emplace_back(reading.words.begin() + std::ptrdiff_t(i),
-                               reading.words.begin() + std::ptrdiff_t(std::min(i + 16, reading.words.size())));
+        for (std::size_t i = 0; i < reading.words.size(); i += ColoursPerLine)
+            lines.emplace_back(
+                reading.words.begin() + std::ptrdiff_t(i),
+                reading.words.begin() + std::ptrdiff_t(std::min(i + ColoursPerLine, reading.words.size())));
     }
     firstLine.push_back(lines.size());
     FindOptions options;
@@ -132,7 +132,7 @@ Command AddFindCommand(CLI::App& app) {
         ->required();
     sub->add_flag("--little-endian", args->littleEndian, "FILE stores its words low byte first");
     sub->add_option("--min", args->min, "Shortest partial match to report, in words")
-        ->check(CLI::Range(1, 16))
+        ->check(CLI::Range(1, ColoursPerLine))
         ->capture_default_str();
     sub->footer(
         "For each line: every address where it occurs whole; otherwise the longest partial matches\n"

@@ -4,13 +4,14 @@
 
 #include "cli/Cli.h"
 #include "cli/Progress.h"
-#include "search/FileSearch.h"
+#include "core/search/FileSearch.h"
+#include "core/words/ByteOrder.h"
 
 namespace {
 
 struct ScanArgs {
     std::string file;
-    std::int64_t min = 16;
+    std::int64_t min = ColoursPerLine;
     bool littleEndian = false;
     bool odd = false;
     std::string format = "table";
@@ -20,13 +21,13 @@ struct ScanArgs {
 
 std::string Row(const char* format, const PaletteRun& run) {
     char line[160];
-    std::snprintf(line, sizeof line, format, HexAddress(run.address).c_str(), static_cast<long long>(run.length),
+    std::snprintf(line, sizeof line, format, AddressText(run.address).c_str(), static_cast<long long>(run.length),
                   run.distinct, run.score);
     return line;
 }
 
 int RunScan(const ScanArgs& args) {
-    const int mode = BrightnessMode(args.brightness);
+    const int mode = BrightnessFromName(args.brightness);
     const auto file = OpenInput(args.file);
     ScanOptions options;
     options.minLength = args.min;
@@ -70,9 +71,9 @@ int RunScan(const ScanArgs& args) {
         for (const PaletteRun& run : runs) {
             out += Row("%-10s %7lld  %8d  %5d", run);
             if (colour) {
-                const auto count = std::size_t(std::min<std::int64_t>(run.length, 16));
+                const auto count = std::size_t(std::min<std::int64_t>(run.length, ColoursPerLine));
                 try {
-                    const auto words = WordsOf(file->ReadAt(run.address, 2 * count), args.littleEndian);
+                    const auto words = WordsFromBytes(file->ReadAt(run.address, 2 * count), args.littleEndian);
                     out += "  " + Swatches(words, mode);
                 } catch (const InputFileError&) {
                     // A pipe cannot be read again: the row goes without its swatches.

@@ -1,10 +1,11 @@
 // show FILE ADDRESS: the palette at an address, as the window's listing.
 #include <algorithm>
 
-#include "app/IntegerText.h"
+#include "core/text/IntegerText.h"
 #include "cli/Cli.h"
-#include "data/WordAccess.h"
-#include "views/PaletteLength.h"
+#include "core/words/WordAccess.h"
+#include "core/palette/PaletteLength.h"
+#include "core/listing/ListingWriter.h"
 
 namespace {
 
@@ -25,11 +26,11 @@ int RunShow(const ShowArgs& args) {
             Fail("--length", "'" + args.length + "' is not auto or a number of colours from 1 to 64", ExitUsage);
         choice = LengthChoice::Other;
     }
-    const int mode = BrightnessMode(args.brightness);
+    const int mode = BrightnessFromName(args.brightness);
     const auto file = OpenInput(args.file);
     if (address + 2 > file->Size())
         Fail(args.file,
-             "address " + HexAddress(address) + " is past the end (" + std::to_string(file->Size()) + " bytes)");
+             "address " + AddressText(address) + " is past the end (" + std::to_string(file->Size()) + " bytes)");
     // The palette needs at most 64 words; read from the even address below so
     // a little-endian file swaps its pairs where the window swaps them.
     const std::int64_t start = address & ~std::int64_t(1);
@@ -39,10 +40,12 @@ int RunShow(const ShowArgs& args) {
     const std::int32_t length = PaletteLength(bytes, at, choice, typed);
     std::vector<std::uint16_t> words;
     for (std::int32_t i = 0; i < length; ++i) words.push_back(ReadWordAt(bytes.data(), std::int32_t(at + 2 * i)));
-    std::string out = ListingText(words) + "\n";
+    std::string out = WriteListingLines(words) + "\n";
     if (ColourOutput())
-        for (std::size_t i = 0; i < words.size(); i += 16)
-            out += Swatches(std::span(words).subspan(i, std::min<std::size_t>(16, words.size() - i)), mode) + "\n";
+        for (std::size_t i = 0; i < words.size(); i += ColoursPerLine)
+            out +=
+                Swatches(std::span(words).subspan(i, std::min<std::size_t>(ColoursPerLine, words.size() - i)), mode) +
+                "\n";
     Print(out);
     return 0;
 }

@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "platform/Controls.h"
-#include "views/Geometry.h"
+#include "core/layout/Geometry.h"
 
 class TBitsField : public QWidget {
 public:

@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "canvas/Primitives.h"
+#include "core/canvas/Primitives.h"
 
 class TCanvasImage : public QWidget {
 public:

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "canvas/Primitives.h"
-#include "data/WordAccess.h"
+#include "core/canvas/Primitives.h"
+#include "core/words/WordAccess.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "data/FileIO.h"
+#include "core/files/FileIO.h"
 
 namespace {
 

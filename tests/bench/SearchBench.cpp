@@ -13,8 +13,8 @@
 #include <span>
 #include <vector>
 
-#include "search/LineFind.h"
-#include "search/PaletteScan.h"
+#include "core/search/LineFind.h"
+#include "core/search/PaletteScan.h"
 
 namespace {
 

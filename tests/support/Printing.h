@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "colour/ColourWord.h"
+#include "core/colour/ColourWord.h"
 
 // Colours as (r, g, b). RGB lives in the global namespace, where the test
 // framework looks for its printer.

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "data/WordAccess.h"
+#include "core/words/WordAccess.h"
 
 std::unique_ptr<TForm1> MakeBenchForm(bool shown) {
     ResetEditorState();

@@ -2,8 +2,8 @@
 // A window with a loaded buffer for the benchmarks, built without dialogs.
 #include <memory>
 
-#include "app/Form1.h"
-#include "app/Generic.h"
+#include "window/app/Form1.h"
+#include "window/app/Generic.h"
 
 // A fresh window over fresh state. shown: whether it is on screen, so that
 // repaints really paint.

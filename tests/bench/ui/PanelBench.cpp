@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "BenchForm.h"
-#include "views/ListingWriter.h"
+#include "core/listing/ListingWriter.h"
 
 namespace {
 

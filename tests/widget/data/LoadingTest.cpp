@@ -7,7 +7,7 @@
 #include "FormFixture.h"
 #include "Printers.h"
 #include "UserSteps.h"
-#include "data/FileIO.h"
+#include "core/files/FileIO.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "FormFixture.h"
 #include "Printers.h"
 #include "UserSteps.h"
-#include "data/FileIO.h"
+#include "core/files/FileIO.h"
 
 // Bytes that differ from their neighbours, so that a swapped pair or a
 // shifted block shows.

@@ -8,8 +8,8 @@
 
 #include "PaletteSteps.h"
 #include "RandomSession.h"
-#include "edit/Gradient.h"
-#include "edit/ListingReader.h"
+#include "core/palette/Gradient.h"
+#include "core/listing/ListingReader.h"
 
 namespace {
 

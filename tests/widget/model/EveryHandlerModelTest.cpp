@@ -11,7 +11,7 @@
 
 #include "RandomSession.h"
 #include "UserSteps.h"
-#include "app/IntegerText.h"
+#include "core/text/IntegerText.h"
 
 namespace {
 

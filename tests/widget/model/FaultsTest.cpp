@@ -13,7 +13,7 @@
 
 #include "FormFixture.h"
 #include "UserSteps.h"
-#include "data/FileIO.h"
+#include "core/files/FileIO.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "RandomSession.h"
 #include "UserSteps.h"
-#include "app/IntegerText.h"
-#include "colour/ColourWord.h"
+#include "core/text/IntegerText.h"
+#include "core/colour/ColourWord.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "UserSteps.h"
-#include "app/IntegerText.h"
+#include "core/text/IntegerText.h"
 
 long EnvNumber(const char* name, long fallback) {
     const char* text = std::getenv(name);

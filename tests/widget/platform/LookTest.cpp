@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Form1.h"
-#include "app/Generic.h"
+#include "window/app/Form1.h"
+#include "window/app/Generic.h"
 #include "platform/Startup.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "FormFixture.h"
 #include "Printers.h"
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/EventGuard.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
-#include "app/Generic.h"
-#include "colour/ColourWord.h"
+#include "window/app/Form1.h"
+#include "window/app/Generic.h"
+#include "core/colour/ColourWord.h"
 #include "platform/Dialogs.h"
 
 // Answers the dialogs from queues; records what they were asked and every error shown.

@@ -11,8 +11,8 @@
 #include "FormFixture.h"
 #include "Printers.h"
 #include "UserSteps.h"
-#include "app/IntegerText.h"
-#include "views/Geometry.h"
+#include "core/text/IntegerText.h"
+#include "core/layout/Geometry.h"
 
 // n valid colour words, all different from their neighbours, starting with `first`.
 inline std::vector<std::uint16_t> ValidWords(int n, std::uint16_t first = 0x0E2C) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/Form1.h"
-#include "app/Generic.h"
+#include "window/app/Form1.h"
+#include "window/app/Generic.h"
 
 // The user picks an item of a list with the arrow keys; every step is a pick.
 inline void PickItem(TComboBox* list, int index) {

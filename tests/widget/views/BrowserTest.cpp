@@ -5,7 +5,7 @@
 #include "FormFixture.h"
 #include "Printers.h"
 #include "UserSteps.h"
-#include "app/IntegerText.h"
+#include "core/text/IntegerText.h"
 
 namespace {
 

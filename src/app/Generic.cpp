@@ -1,5 +1,0 @@
-#include "app/Generic.h"
-
-EditorState State;
-
-void ResetEditorState() { State = EditorState{}; }

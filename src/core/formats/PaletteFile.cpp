@@ -1,0 +1,157 @@
+#include "core/formats/PaletteFile.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/colour/NearestLevel.h"
+#include "core/formats/FormatParts.h"
+
+namespace {
+
+using namespace palette_formats;
+
+struct FormatEntry {
+    std::string_view name;
+    PaletteFormat format;
+};
+
+// Every name a format answers to; the first of each is its own name.
+constexpr FormatEntry Names[] = {
+    {"bin", PaletteFormat::Bin},   {"tpl", PaletteFormat::Tpl},     {"asm", PaletteFormat::Listing},
+    {"s", PaletteFormat::Listing}, {"inc", PaletteFormat::Listing}, {"c", PaletteFormat::CArray},
+    {"h", PaletteFormat::CArray},  {"gpl", PaletteFormat::Gpl},     {"pal", PaletteFormat::JascPal},
+    {"act", PaletteFormat::Act},   {"png", PaletteFormat::Png},
+};
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// The first `length` colours of what a format read, when a length was asked for.
+template <typename T>
+std::vector<T> Cut(std::vector<T> items, const ReadOptions& options) {
+    if (!options.length) return items;
+    if (*options.length < 1) Fail("the length must be 1 or more");
+    if (static_cast<std::size_t>(*options.length) > items.size())
+        Fail("asked for " + std::to_string(*options.length) + " colours, the file holds " +
+             std::to_string(items.size()));
+    items.resize(static_cast<std::size_t>(*options.length));
+    return items;
+}
+
+}  // namespace
+
+std::optional<PaletteFormat> FormatFromName(std::string_view name) {
+    const std::string lower = Lower(name);
+    for (const FormatEntry& entry : Names)
+        if (entry.name == lower) return entry.format;
+    return std::nullopt;
+}
+
+std::optional<PaletteFormat> FormatFromPath(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = base.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0) return std::nullopt;  // no extension, or a hidden file's name
+    return FormatFromName(base.substr(dot + 1));
+}
+
+bool CanRead(PaletteFormat format) { return format != PaletteFormat::Png; }
+
+std::string_view FormatName(PaletteFormat format) {
+    for (const FormatEntry& entry : Names)
+        if (entry.format == format) return entry.name;
+    return "unknown";
+}
+
+ReadResult ReadPaletteFile(std::span<const std::uint8_t> bytes, PaletteFormat format, const ReadOptions& options) {
+    if (format != PaletteFormat::Bin && options.address != 0)
+        Fail("an address applies only to raw words; a " + std::string(FormatName(format)) + " file holds one palette");
+    switch (format) {
+    case PaletteFormat::Bin: return ReadBin(bytes, options);
+    case PaletteFormat::Tpl: return ReadTpl(bytes, options);
+    case PaletteFormat::Act: return ReadAct(bytes, options);
+    case PaletteFormat::Listing: return {Cut(ReadListingFile(bytes), options)};
+    case PaletteFormat::CArray: return {Cut(ReadCArray(bytes), options)};
+    case PaletteFormat::Gpl: return WordsOf(Cut(ReadGpl(bytes), options), options.mode);
+    case PaletteFormat::JascPal: return WordsOf(Cut(ReadJascPal(bytes), options), options.mode);
+    case PaletteFormat::Png: break;
+    }
+    Fail("a " + std::string(FormatName(format)) + " file cannot be read, only written");
+}
+
+std::vector<std::uint8_t> WritePaletteFile(std::span<const std::uint16_t> words, PaletteFormat format, int mode) {
+    if (words.empty()) Fail("the palette is empty");
+    switch (format) {
+    case PaletteFormat::Bin: return WriteBin(words);
+    case PaletteFormat::Tpl: return WriteTpl(words, mode);
+    case PaletteFormat::Act: return WriteAct(words, mode);
+    case PaletteFormat::Listing: return WriteListingFile(words);
+    case PaletteFormat::CArray: return WriteCArray(words);
+    case PaletteFormat::Gpl: return WriteGpl(words, mode);
+    case PaletteFormat::JascPal: return WriteJascPal(words, mode);
+    case PaletteFormat::Png: return WritePngStrip(words, mode);
+    }
+    Fail("unknown format");
+}
+
+namespace palette_formats {
+
+void Fail(const std::string& reason) { throw PaletteFileError(reason); }
+
+std::vector<RGB> ColoursOf(std::span<const std::uint16_t> words, int mode) {
+    std::vector<RGB> colours;
+    colours.reserve(words.size());
+    for (std::uint16_t word : words) colours.push_back(DisplayRGB(word, mode));
+    return colours;
+}
+
+ReadResult WordsOf(std::span<const RGB> colours, int mode) {
+    ReadResult result;
+    result.words.reserve(colours.size());
+    for (const RGB& colour : colours) {
+        const NearestColour nearest = NearestColourWord(colour, mode);
+        result.words.push_back(nearest.word);
+        if (nearest.largestMove > 0) ++result.moved;
+        result.largestMove = std::max(result.largestMove, nearest.largestMove);
+    }
+    return result;
+}
+
+std::vector<std::string_view> TextLines(std::span<const std::uint8_t> bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t Longest = 24;
+    std::string quote = "\"";
+    for (std::size_t i = 0; i < text.size() && i < Longest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        quote += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    if (text.size() > Longest) quote += "...";
+    return quote + "\"";
+}
+
+}  // namespace palette_formats

@@ -1,0 +1,34 @@
+#pragma once
+// Where the views draw and what they draw with: the sizes of the browser's
+// cells, the palette's swatches, the level picker's squares and the bit
+// display's characters, and the colours every view shares. The areas' own
+// rectangles are in the window's component table.
+#include <cstdint>
+
+#include "core/colour/ColourWord.h"
+
+// The browser: one cell per word, a page of 32 rows of 32 cells.
+constexpr std::int32_t CellSize = 16;
+constexpr std::int32_t CellsPerRow = 32;
+constexpr std::int32_t CellRows = 32;
+constexpr std::int32_t CellsPerPage = CellsPerRow * CellRows;
+constexpr std::int32_t RowBytes = 2 * CellsPerRow;
+constexpr std::int32_t GridSize = CellSize * CellsPerRow;  // the grid's width and height in pixels
+
+// The palette panel and the preview: swatches of 25 x 40, 16 to a row.
+constexpr std::int32_t SwatchWidth = 25;
+constexpr std::int32_t SwatchHeight = 40;
+constexpr std::int32_t SwatchesPerRow = ColoursPerLine;  // a line of colour memory a row
+
+// The level picker: rows red, green, blue of a square a level.
+constexpr std::int32_t LevelSquare = 30;
+
+// The bit display: one character per bit, bit 15 first, each in its own cell.
+constexpr std::int32_t BitCellWidth = 11;
+constexpr std::int32_t WordBits = 16;
+
+// The colour of every cleared area, the window's own included.
+constexpr RGB Background{240, 240, 240};
+// The stripes of a word that cannot be a colour.
+constexpr RGB StripeDark{64, 64, 64};
+constexpr RGB StripeLight{128, 128, 128};

@@ -1,0 +1,17 @@
+// The kernel built for processors with AVX2; chosen at run time.
+#include <immintrin.h>
+
+#include <bit>
+
+#include "core/colour/ColourWord.h"
+#include "core/words/ByteOrder.h"
+#include "core/search/PaletteScan.h"
+
+namespace {
+#include "core/search/ScanKernel.inc"
+}  // namespace
+
+void ScanWordsAvx2(ScanPhase& phase, const std::uint8_t* p, std::size_t words, std::int64_t address,
+                   const ScanKernelArgs& args) {
+    KernelScan(phase, p, words, address, args);
+}

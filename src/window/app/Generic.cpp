@@ -1,0 +1,5 @@
+#include "window/app/Generic.h"
+
+EditorState State;
+
+void ResetEditorState() { State = EditorState{}; }

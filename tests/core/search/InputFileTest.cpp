@@ -1,0 +1,98 @@
+// A file read in pieces, with the pieces read on two threads: every byte
+// once and in order, the bytes kept from the piece before, one last piece,
+// from files and pipes of sizes around whole pieces.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/search/InputFile.h"
+#include "support/TempFile.h"
+
+namespace {
+
+std::vector<std::uint8_t> Pattern(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = std::uint8_t(i * 7 + i / 251);
+    return bytes;
+}
+
+// Reads the file in pieces and checks each against the bytes it should hold.
+void ExpectPieces(const InputFile& file, const std::vector<std::uint8_t>& bytes, std::size_t chunk, std::size_t keep) {
+    std::vector<std::uint8_t> seen;
+    int lasts = 0;
+    file.ForEachPiece(chunk, keep,
+                      [&](std::span<const std::uint8_t> piece, std::int64_t offset, std::int64_t fresh, bool last) {
+                          ASSERT_EQ(lasts, 0) << "a piece after the last";
+                          lasts += last;
+                          ASSERT_EQ(fresh, std::int64_t(seen.size()));
+                          ASSERT_EQ(fresh - offset, std::int64_t(std::min(keep, seen.size())));
+                          ASSERT_LE(offset + std::int64_t(piece.size()), std::int64_t(bytes.size()));
+                          for (std::size_t i = 0; i < piece.size(); ++i)
+                              ASSERT_EQ(piece[i], bytes[std::size_t(offset) + i]) << "byte " << offset + i;
+                          seen.insert(seen.end(), piece.begin() + (fresh - offset), piece.end());
+                      });
+    EXPECT_EQ(lasts, 1);
+    EXPECT_EQ(seen, bytes);
+}
+
+TEST(InputFile, PiecesHoldEveryByteOnceInOrder) {
+    const std::size_t chunk = 64;
+    for (std::size_t size : {std::size_t(0), std::size_t(1), chunk - 1, chunk, chunk + 1, 4 * chunk, 37 * chunk + 5}) {
+        const auto bytes = Pattern(size);
+        TempFile temp(bytes);
+        const InputFile file(temp.path);
+        for (std::size_t keep : {0, 5, 64}) {
+            SCOPED_TRACE("size " + std::to_string(size) + " keep " + std::to_string(keep));
+            ExpectPieces(file, bytes, chunk, keep);
+        }
+    }
+}
+
+// Many small pieces, many times over: the two threads meet in every order.
+TEST(InputFile, ManyPiecesReadSideBySide) {
+    const auto bytes = Pattern(300 * 32 + 17);
+    TempFile temp(bytes);
+    const InputFile file(temp.path);
+    for (int round = 0; round < 200; ++round) ExpectPieces(file, bytes, 32, round % 3 ? 0 : 8);
+}
+
+// A pipe has no size and cannot be read at an offset: one thread, front to back.
+TEST(InputFile, PipeIsReadFrontToBack) {
+    const auto bytes = Pattern(10 * 64 + 3);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < bytes.size(); at += 100)
+            ASSERT_GT(write(ends[1], bytes.data() + at, std::min<std::size_t>(100, bytes.size() - at)), 0);
+        close(ends[1]);
+    });
+    {
+        const InputFile file("/dev/fd/" + std::to_string(ends[0]));
+        ExpectPieces(file, bytes, 64, 5);
+    }
+    writer.join();
+    close(ends[0]);
+}
+
+// An error of the caller's stops the reading; the second thread is not left behind.
+TEST(InputFile, ErrorWhileLookingStopsTheReading) {
+    const auto bytes = Pattern(100 * 32);
+    TempFile temp(bytes);
+    const InputFile file(temp.path);
+    for (int stopAt : {0, 1, 50, 99}) {
+        int pieces = 0;
+        EXPECT_THROW(file.ForEachPiece(32, 0,
+                                       [&](std::span<const std::uint8_t>, std::int64_t, std::int64_t, bool) {
+                                           if (pieces++ == stopAt) throw std::runtime_error("stop");
+                                       }),
+                     std::runtime_error);
+        EXPECT_EQ(pieces, stopAt + 1);
+    }
+}
+
+}  // namespace
