@@ -187,6 +187,8 @@ MednafenCram ReadMednafenCram(std::span<const std::uint8_t> bytes) {
         MednafenCram cram = ReadUnpacked(state);
         if (unzipped.end == End::Damaged)
             cram.note = "the gzip data is damaged after " + unpacked + "; the colour memory lies before that, unchecked";
+        else if (unzipped.end == End::Cut && cram.note.empty())
+            cram.note = "the gzip data stops before its check; the colour memory is whole, unchecked";
         return cram;
     } catch (const CramDumpError& e) {
         if (unzipped.end == End::Cut) throw CramDumpError(std::string(e.what()) + " (the gzip data stops after " + unpacked + ")");
