@@ -85,7 +85,9 @@ ReadResult ReadState(const ConvertArgs& args, const InputFile& in) {
     if (!args.address.empty() || !args.length.empty())
         Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
     try {
-        return ReadResult{ReadCramDump(in.ReadAll(kInputLimit)).front().words, 0, 0};
+        const CramReading reading = ReadCramDump(in.ReadAll(kInputLimit)).front();
+        if (!reading.note.empty()) Warn(args.in, reading.note);
+        return ReadResult{reading.words, 0, 0};
     } catch (const InputFileError& e) {
         Fail(args.in, e.reason);
     } catch (const CramDumpError& e) {

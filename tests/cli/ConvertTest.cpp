@@ -84,6 +84,18 @@ TEST(Convert, PngAndStandardOutputAndSaveStates) {
     EXPECT_EQ(notNineBit.err, "cromlet-cli: " + Fixture("palettes.cram") +
                                   ": the dump's words are no 9-bit colours in either byte order (word 3 is 0x0620 or "
                                   "0x2006)\n");
+    // A state cut after its colour memory converts, saying so.
+    WriteFileBytes(dir + "/cut.state", [] {
+        auto bytes = ReadFileBytes(Fixture("palettes.state"));
+        bytes.resize(0x1012E + 1000);
+        return bytes;
+    }());
+    const CliRun cut = RunCli({"convert", dir + "/cut.state", dir + "/cram.bin"});
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_EQ(ReadFileBytes(dir + "/cram.bin"), ReadFileBytes(Fixture("palettes.cram")));
+    EXPECT_EQ(cut.err, "cromlet-cli: " + dir +
+                           "/cut.state: the state ends early, inside section 3 (video chip); its colour memory is "
+                           "whole\n");
     const CliRun both = RunCli({"convert", Fixture("palettes.cram"), dir + "/x.bin", "--cram-layout", "md", "--from", "bin"});
     EXPECT_EQ(both.status, 2);
     const CliRun swapped = RunCli({"convert", Fixture("palettes-le.bin"), dir + "/le.bin", "--address", "$372",
