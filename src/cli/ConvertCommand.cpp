@@ -119,7 +119,8 @@ int RunConvert(const ConvertArgs& args) {
     // A save state, whatever its name, gives its colour memory.
     const bool state = args.from.empty() && args.cramLayout.empty() && IsSaveState(in->ReadAt(0, 64));
     const bool raw = !args.cramLayout.empty();
-    if (raw && !args.from.empty()) Fail("--cram-layout", "reads IN as a raw colour-memory dump; leave out --from", ExitUsage);
+    if (raw && !args.from.empty())
+        Fail("--cram-layout", "reads IN as a raw colour-memory dump; leave out --from", ExitUsage);
     const PaletteFormat from = state || raw ? PaletteFormat::Bin : Format(args.from, args.in, "--from");
     if (!CanRead(from)) Fail(args.in, std::string(FormatName(from)) + " files are written, not read", ExitUsage);
     RefuseSameFile(*in, args.out);

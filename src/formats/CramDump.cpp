@@ -58,10 +58,9 @@ std::string Hex(unsigned value) {
 
 // blastem's section ids, as its serializer numbers them.
 std::string BlastemSection(std::uint32_t id) {
-    static const char* const names[] = {"end",         "68000",    "Z80",        "video chip", "YM2612",
-                                        "PSG",         "bus arbiter", "I/O port 1", "I/O port 2", "I/O port EXT",
-                                        "main RAM",    "Z80 RAM",  "mapper",     "EEPROM",     "cartridge RAM",
-                                        "TMSS"};
+    static const char* const names[] = {
+        "end",        "68000",        "Z80",      "video chip", "YM2612", "PSG",    "bus arbiter",   "I/O port 1",
+        "I/O port 2", "I/O port EXT", "main RAM", "Z80 RAM",    "mapper", "EEPROM", "cartridge RAM", "TMSS"};
     const std::string number = "section " + std::to_string(id);
     return id < std::size(names) ? number + " (" + names[id] + ")" : number;
 }
@@ -178,8 +177,9 @@ std::vector<CramReading> RawReadings(std::span<const std::uint8_t> bytes, std::o
         for (bool little : {false, true}) readings.push_back(RawReading(bytes, CramLayout::Md, little));
         if (!asked && !nineBitOrders.empty())
             for (CramReading& r : readings)
-                r.note = "its words also fit a 9-bit layout; read in the console's own (--cram-layout bgr9 or rgb9 "
-                         "reads them so)";
+                r.note =
+                    "its words also fit a 9-bit layout; read in the console's own (--cram-layout bgr9 or rgb9 "
+                    "reads them so)";
         return readings;
     }
     if (nineBitOrders.empty()) Fail(NotNineBits(bytes));

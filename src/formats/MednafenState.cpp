@@ -35,8 +35,8 @@ std::uint32_t Le32(Bytes bytes, std::size_t at) {
 }
 
 bool StartsWith(Bytes bytes, std::string_view magic) {
-    return bytes.size() >= magic.size() &&
-           std::equal(magic.begin(), magic.end(), bytes.begin(), [](char m, std::uint8_t b) { return std::uint8_t(m) == b; });
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin(),
+                                                      [](char m, std::uint8_t b) { return std::uint8_t(m) == b; });
 }
 
 // A name from the file, up to its first NUL, fit to print.
@@ -68,8 +68,7 @@ std::string Hex(unsigned value) {
 }
 
 Walk WalkSections(Bytes bytes) {
-    if (bytes.size() < HeaderBytes)
-        Fail("the header ends early (" + std::to_string(bytes.size()) + " of 32 bytes)");
+    if (bytes.size() < HeaderBytes) Fail("the header ends early (" + std::to_string(bytes.size()) + " of 32 bytes)");
     if (!StartsWith(bytes, Magic) && !StartsWith(bytes, OldMagic)) Fail("no MDFNSVST header");
     Walk walk;
     const std::uint32_t lengthField = Le32(bytes, 20);
@@ -157,7 +156,8 @@ MednafenCram ReadUnpacked(Bytes bytes) {
     const auto vdp = std::find_if(walk.sections.begin(), walk.sections.end(),
                                   [](const Section& s) { return s.name == VideoSection; });
     if (vdp == walk.sections.end()) {
-        if (walk.cut) Fail("the state ends early, before the video chip's section (VDP), after " + Names(walk.sections));
+        if (walk.cut)
+            Fail("the state ends early, before the video chip's section (VDP), after " + Names(walk.sections));
         Fail("no video chip section (VDP) among " + Names(walk.sections));
     }
     MednafenCram cram{SectionCram(*vdp, walk.bigEndian), {}};
@@ -186,12 +186,14 @@ MednafenCram ReadMednafenCram(std::span<const std::uint8_t> bytes) {
     try {
         MednafenCram cram = ReadUnpacked(state);
         if (unzipped.end == End::Damaged)
-            cram.note = "the gzip data is damaged after " + unpacked + "; the colour memory lies before that, unchecked";
+            cram.note =
+                "the gzip data is damaged after " + unpacked + "; the colour memory lies before that, unchecked";
         else if (unzipped.end == End::Cut && cram.note.empty())
             cram.note = "the gzip data stops before its check; the colour memory is whole, unchecked";
         return cram;
     } catch (const CramDumpError& e) {
-        if (unzipped.end == End::Cut) throw CramDumpError(std::string(e.what()) + " (the gzip data stops after " + unpacked + ")");
+        if (unzipped.end == End::Cut)
+            throw CramDumpError(std::string(e.what()) + " (the gzip data stops after " + unpacked + ")");
         if (unzipped.end == End::Damaged)
             throw CramDumpError(std::string(e.what()) + " (the gzip data is damaged after " + unpacked + ")");
         throw;

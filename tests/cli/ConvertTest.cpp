@@ -96,7 +96,8 @@ TEST(Convert, PngAndStandardOutputAndSaveStates) {
     EXPECT_EQ(cut.err, "cromlet-cli: " + dir +
                            "/cut.state: the state ends early, inside section 3 (video chip); its colour memory is "
                            "whole\n");
-    const CliRun both = RunCli({"convert", Fixture("palettes.cram"), dir + "/x.bin", "--cram-layout", "md", "--from", "bin"});
+    const CliRun both =
+        RunCli({"convert", Fixture("palettes.cram"), dir + "/x.bin", "--cram-layout", "md", "--from", "bin"});
     EXPECT_EQ(both.status, 2);
     const CliRun swapped = RunCli({"convert", Fixture("palettes-le.bin"), dir + "/le.bin", "--address", "$372",
                                    "--length", "16", "--little-endian"});

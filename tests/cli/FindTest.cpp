@@ -120,8 +120,8 @@ TEST(Find, DumpOfTheWrongSizeOrKindFails) {
     for (const auto& [name, bytes] : dumps) {
         SCOPED_TRACE(name);
         WriteFileBytes(dir + "/" + name, bytes);
-        const CliRun run = RunCli({"find", Fixture("palettes.bin"), dir + "/" + name, "--cram-layout",
-                                   name == "nine.bin" ? "bgr9" : "md"});
+        const CliRun run = RunCli(
+            {"find", Fixture("palettes.bin"), dir + "/" + name, "--cram-layout", name == "nine.bin" ? "bgr9" : "md"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("cromlet-cli: " + dir + "/" + name + ": ", 0), 0u) << run.err;

@@ -250,8 +250,9 @@ TEST(ReadCramDump, ARawDumpsLayoutIsRecognisedFromItsWords) {
     const std::vector<CramReading> both = ReadCramDump(RawDump(noBlue, CramLayout::Md, false));
     ASSERT_EQ(Sources(both), console);
     EXPECT_EQ(both[0].words, noBlue);
-    EXPECT_EQ(both[0].note,
-              "its words also fit a 9-bit layout; read in the console's own (--cram-layout bgr9 or rgb9 reads them so)");
+    EXPECT_EQ(
+        both[0].note,
+        "its words also fit a 9-bit layout; read in the console's own (--cram-layout bgr9 or rgb9 reads them so)");
     // Words that fit nothing stay the console's, for the caller to judge.
     EXPECT_EQ(Sources(ReadCramDump(Bytes(128, 0xFF))), console);
     EXPECT_EQ(ReadCramDump(Bytes(128, 0xFF))[0].note, "");
@@ -293,7 +294,8 @@ TEST(ReadRawCram, OneReadingInTheByteOrderAskedOrTheOneThatFits) {
         std::string source;
         bool note;
     } cases[] = {
-        {"only little-endian fits", little, CramLayout::Bgr9, std::nullopt, "raw 9-bit BBBGGGRRR, little-endian", false},
+        {"only little-endian fits", little, CramLayout::Bgr9, std::nullopt, "raw 9-bit BBBGGGRRR, little-endian",
+         false},
         {"asked little-endian", little, CramLayout::Bgr9, true, "raw 9-bit BBBGGGRRR, little-endian", false},
         {"both fit", zeros, CramLayout::Rgb9, std::nullopt, "raw 9-bit RRRGGGBBB, big-endian", true},
         {"console, neither fits", Bytes(8, 0xFF), CramLayout::Md, std::nullopt, "raw, big-endian", false},
@@ -313,8 +315,10 @@ TEST(ReadRawCram, OneReadingInTheByteOrderAskedOrTheOneThatFits) {
         std::string error;
     } errors[] = {
         {little, false, "the dump's words are no 9-bit colours high byte first (0x0A00)"},
-        {Bytes(8, 0xFF), std::nullopt, "the dump's words are no 9-bit colours in either byte order (word 0 is 0xFFFF or 0xFFFF)"},
-        {Bytes(130, 0), std::nullopt, "not a save state this program knows, and too long for a raw colour memory dump (130 bytes, at most 128)"},
+        {Bytes(8, 0xFF), std::nullopt,
+         "the dump's words are no 9-bit colours in either byte order (word 0 is 0xFFFF or 0xFFFF)"},
+        {Bytes(130, 0), std::nullopt,
+         "not a save state this program knows, and too long for a raw colour memory dump (130 bytes, at most 128)"},
         {{}, std::nullopt, "the dump is empty"},
     };
     for (const auto& e : errors) {

@@ -34,8 +34,8 @@ TEST(CramLayout, SpareBitsTellWhatFits) {
         std::uint16_t stored;
         bool md, nineBit;
     } cases[] = {
-        {0x0000, true, true},   {0x00EE, true, true},   {0x01FF, false, true}, {0x0001, false, true},
-        {0x0EEE, true, false},  {0x0200, true, false},  {0x1000, false, false}, {0xFFFF, false, false},
+        {0x0000, true, true},  {0x00EE, true, true},  {0x01FF, false, true},  {0x0001, false, true},
+        {0x0EEE, true, false}, {0x0200, true, false}, {0x1000, false, false}, {0xFFFF, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FitsLayout(c.stored, CramLayout::Md), c.md) << c.stored;

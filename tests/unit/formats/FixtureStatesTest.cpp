@@ -42,7 +42,8 @@ TEST(FixtureStates, BothSaveStatesHoldTheColoursTheRomLoaded) {
     const struct {
         const char* file;
         const char* source;
-    } cases[] = {{"palettes.state", "blastem state"}, {"palettes.gs0", "GST state"}, {"palettes.mc0", "mednafen state"}};
+    } cases[] = {
+        {"palettes.state", "blastem state"}, {"palettes.gs0", "GST state"}, {"palettes.mc0", "mednafen state"}};
     for (const auto& c : cases) {
         const Bytes state = Fixture(c.file);
         ASSERT_TRUE(IsSaveState(state)) << c.file;
@@ -94,9 +95,9 @@ TEST(FixtureStates, TheMednafenStateCutAtEachSection) {
     const Bytes& state = unzipped.bytes;
     ASSERT_EQ(state.size(), 361244u);
     const std::size_t vdp = 0x46B86, cramEnd = 0x56FC4 + 128;
-    const std::size_t cuts[] = {32,      0x34820, 0x348C4, 0x46974, 0x46AAA, 0x46B24,         0x46B55,
-                                vdp,     vdp + 1, vdp + 36, 0x56FC4 - 1, 0x56FC4 + 64, cramEnd - 1, cramEnd,
-                                0x57265, 0x58232, 0x58232 + 100, state.size() - 1};
+    const std::size_t cuts[] = {32,          0x34820, 0x348C4, 0x46974,  0x46AAA,       0x46B24,
+                                0x46B55,     vdp,     vdp + 1, vdp + 36, 0x56FC4 - 1,   0x56FC4 + 64,
+                                cramEnd - 1, cramEnd, 0x57265, 0x58232,  0x58232 + 100, state.size() - 1};
     for (std::size_t length : cuts) {
         SCOPED_TRACE(length);
         const Bytes cut(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(length));
@@ -110,8 +111,7 @@ TEST(FixtureStates, TheMednafenStateCutAtEachSection) {
             const std::string error = e.what();
             if (length >= vdp + 36)  // past the section's name and size
                 EXPECT_EQ(error.rfind("mednafen state: the section VDP ends early", 0), 0u) << error;
-            else
-                EXPECT_EQ(error.rfind("mednafen state: the state ends early", 0), 0u) << error;
+            else EXPECT_EQ(error.rfind("mednafen state: the state ends early", 0), 0u) << error;
         }
     }
 }

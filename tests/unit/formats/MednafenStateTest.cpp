@@ -142,7 +142,8 @@ TEST(MednafenState, AGzipBombStopsAtTheLimit) {
     // 20 MiB of zeros pack into some 20 KiB; the reader stops at 16 MiB.
     const Bytes bomb = Gzip(Bytes(std::size_t(20) << 20, 0));
     ASSERT_LT(bomb.size(), std::size_t(64) << 10);
-    EXPECT_EQ(Error(bomb), "mednafen state: the gzip data unpacks to more than 16 MiB; a Mega Drive state is well under one");
+    EXPECT_EQ(Error(bomb),
+              "mednafen state: the gzip data unpacks to more than 16 MiB; a Mega Drive state is well under one");
     // A header claiming a preview far larger than the data behind it.
     Bytes huge = MednafenState(TypicalSections(Cram()));
     std::fill_n(huge.begin() + 24, 8, 0xFF);
@@ -164,7 +165,8 @@ TEST(MednafenState, WrongNamesSizesAndFieldsSayWhat) {
     wideWord.variables[2].data[10] = 0x00;
     wideWord.variables[2].data[11] = 0x02;  // colour 5: 0x0200
     Bytes vramTooLong = MednafenState({VdpSection(Cram())});
-    vramTooLong[SectionAt(vramTooLong, "VDP") + 36 + (1 + 3 + 4 + 64) + (1 + 4) + 2] = 1;  // vram's size 0x200 -> 0x10200
+    vramTooLong[SectionAt(vramTooLong, "VDP") + 36 + (1 + 3 + 4 + 64) + (1 + 4) + 2] =
+        1;  // vram's size 0x200 -> 0x10200
     Bytes shortTotal = MednafenState(TypicalSections(Cram()));
     shortTotal[20] = 50;
     shortTotal[21] = shortTotal[22] = shortTotal[23] = 0;
@@ -182,8 +184,10 @@ TEST(MednafenState, WrongNamesSizesAndFieldsSayWhat) {
         {MednafenState({shortCram}),
          "mednafen state: the section VDP holds a cram of 64 bytes, not 128: not a Mega Drive state"},
         {MednafenState({wideWord}), "mednafen state: colour 5 of the section VDP's cram is 0x0200, wider than 9 bits"},
-        {vramTooLong, "mednafen state: the section VDP is damaged: its variable vram claims 66048 bytes, only 827 follow"},
-        {shortTotal, "mednafen state: the header gives a length of 50 bytes, less than itself and its 4x2 preview picture"},
+        {vramTooLong,
+         "mednafen state: the section VDP is damaged: its variable vram claims 66048 bytes, only 827 follow"},
+        {shortTotal,
+         "mednafen state: the header gives a length of 50 bytes, less than itself and its 4x2 preview picture"},
         {Bytes{'M', 'D', 'F', 'N', 'S', 'V', 'S', 'T'}, "mednafen state: the header ends early (8 of 32 bytes)"},
         {notAState, "gzip data, but not a mednafen save state (no MDFNSVST header)"},
     };

@@ -67,8 +67,11 @@ inline Bytes CramVariable(const Words& cram, bool bigEndian = false) {
 
 inline Section VdpSection(const Words& cram, bool bigEndian = false) {
     return {"VDP",
-            {{"sat", Bytes(64, 0x11)}, {"vram", Bytes(512, 0x22)}, {"cram", CramVariable(cram, bigEndian)},
-             {"vsram", Bytes(128, 0x33)}, {"reg", Bytes(32, 0x44)}}};
+            {{"sat", Bytes(64, 0x11)},
+             {"vram", Bytes(512, 0x22)},
+             {"cram", CramVariable(cram, bigEndian)},
+             {"vsram", Bytes(128, 0x33)},
+             {"reg", Bytes(32, 0x44)}}};
 }
 
 inline std::vector<Section> TypicalSections(const Words& cram) {
