@@ -1,9 +1,9 @@
 #include "formats/CramDump.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string_view>
 
+#include "app/IntegerText.h"
 #include "formats/MednafenState.h"
 
 namespace {
@@ -50,11 +50,7 @@ std::vector<std::uint16_t> Words(std::span<const std::uint8_t> bytes, bool littl
     return words;
 }
 
-std::string Hex(unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
+std::string Hex(unsigned value) { return "0x" + HexText(value, 4); }
 
 // blastem's section ids, as its serializer numbers them.
 std::string BlastemSection(std::uint32_t id) {

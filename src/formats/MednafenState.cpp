@@ -1,10 +1,9 @@
 #include "formats/MednafenState.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <optional>
 #include <string_view>
 
+#include "app/IntegerText.h"
 #include "formats/CramDump.h"
 #include "formats/CramLayout.h"
 #include "formats/Gunzip.h"
@@ -61,11 +60,7 @@ struct Walk {
     bool bigEndian = false;
 };
 
-std::string Hex(unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
+std::string Hex(unsigned value) { return "0x" + HexText(value, 4); }
 
 Walk WalkSections(Bytes bytes) {
     if (bytes.size() < HeaderBytes) Fail("the header ends early (" + std::to_string(bytes.size()) + " of 32 bytes)");
