@@ -9,7 +9,7 @@
 set -euo pipefail
 
 mode=${1:-run}
-packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland libpng-dev libcli11-dev fonts-liberation fonts-dejavu-core)
+packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland libpng-dev zlib1g-dev libcli11-dev fonts-liberation fonts-dejavu-core)
 if [ "$mode" = package ] || [ "$mode" = test ]; then
   packages+=(dpkg-dev file)
 fi

@@ -7,7 +7,9 @@ ROM.bin is the flat image from objcopy, SYMBOLS.txt the output of `nm` on the
 linked program. Writes into OUTDIR: the ROM with its header checksum filled in
 (palettes.bin) and the same with each word's bytes swapped (palettes-le.bin),
 the manifest (palettes.json) and the colour memory the ROM loads, as raw
-dumps in both byte orders (palettes.cram, palettes-le.cram).
+dumps in both byte orders (palettes.cram, palettes-le.cram) and in the two
+9-bit layouts emulators keep it in, low byte first as they hold it on a PC
+(palettes-bgr9.cram: BBBGGGRRR, palettes-rgb9.cram: RRRGGGBBB).
 
 The manifest is computed from the bytes, not typed in: every palette's
 address and words, the 64 CRAM words, where each CRAM line lies in the ROM,
@@ -197,6 +199,16 @@ def compact_json(data):
                   lambda m: "[" + re.sub(r",\s*", ", ", m.group(1)) + "]", text)
 
 
+def packed9(words, order):
+    """The words in a 9-bit layout, three bits a channel: order names the channels from bit 8 down."""
+    out = b""
+    for text in words:
+        word = int(text, 16)
+        level = {"r": (word >> 1) & 7, "g": (word >> 5) & 7, "b": (word >> 9) & 7}
+        out += (level[order[0]] << 6 | level[order[1]] << 3 | level[order[2]]).to_bytes(2, "little")
+    return out
+
+
 def swap_bytes(data):
     return bytes(b for i in range(0, len(data), 2) for b in (data[i + 1], data[i]))
 
@@ -216,6 +228,8 @@ def main(argv):
         "palettes.json": (compact_json(data) + "\n").encode(),
         "palettes.cram": cram,
         "palettes-le.cram": swap_bytes(cram),
+        "palettes-bgr9.cram": packed9(data["cram"]["words"], "bgr"),
+        "palettes-rgb9.cram": packed9(data["cram"]["words"], "rgb"),
     }
     for name, content in outputs.items():
         with open(os.path.join(outdir, name), "wb") as f:

@@ -6,10 +6,15 @@ Usage: fixture_states.py FIXTURES_DIR
 Reads palettes.json and checks, printing the layout it walked:
   palettes.state  blastem's native state: the video chip section's CRAM
   palettes.gs0    the Gens-family state blastem writes: CRAM at 0x112
+  palettes.mc0    mednafen's state: gzip, sections and variables by name, the
+                  VDP section's cram in 9-bit RRRGGGBBB; its preview picture
+                  shows the CRAM as the screenshot does
   palettes.cram, palettes-le.cram  raw dumps in both byte orders
+  palettes-bgr9.cram, palettes-rgb9.cram  raw dumps in the 9-bit layouts
   palettes.png    blastem's screenshot: every colour shown is its CRAM word's
 Exits non-zero on the first mismatch.
 """
+import gzip
 import json
 import os
 import struct
@@ -21,6 +26,8 @@ BLASTEM_VDP_SECTION = 3
 GST_MAGIC = b"GST"
 GST_CRAM_AT = 0x112
 CRAM_BYTES = 128
+MEDNAFEN_MAGIC = b"MDFNSVST"
+MEDNAFEN_HEADER = 32
 
 
 def fail(message):
@@ -88,9 +95,73 @@ def check_gst(path, cram):
     expect_cram("palettes.gs0", le_words(data[GST_CRAM_AT : GST_CRAM_AT + CRAM_BYTES]), cram)
 
 
+def unpack9(word, order):
+    """The colour word of a 9-bit word whose channels, from bit 8 down, are named by order."""
+    level = {order[0]: (word >> 6) & 7, order[1]: (word >> 3) & 7, order[2]: word & 7}
+    if word > 0x1FF:
+        fail("0x%04X is no 9-bit word" % word)
+    return "0x%04X" % (level["b"] << 9 | level["g"] << 5 | level["r"] << 1)
+
+
 def check_raw(folder, cram):
     expect_cram("palettes.cram", be_words(open(os.path.join(folder, "palettes.cram"), "rb").read()), cram)
     expect_cram("palettes-le.cram", le_words(open(os.path.join(folder, "palettes-le.cram"), "rb").read()), cram)
+    for order in ("bgr", "rgb"):
+        name = "palettes-%s9.cram" % order
+        data = open(os.path.join(folder, name), "rb").read()
+        expect_cram(name, [unpack9(int(w, 16), order) for w in le_words(data)], cram)
+
+
+def mednafen_variables(data, name):
+    """The variables of a section: a name length byte, the name, a 32-bit little-endian size, the data."""
+    offset, variables = 0, {}
+    while offset < len(data):
+        length = data[offset]
+        if offset + 1 + length + 4 > len(data):
+            fail("palettes.mc0: a variable header runs past the end of section %s" % name)
+        label = data[offset + 1 : offset + 1 + length].decode("ascii", "replace")
+        (size,) = struct.unpack("<I", data[offset + 1 + length : offset + 5 + length])
+        variables[label] = (offset + 5 + length, size)
+        offset += 5 + length + size
+    if offset != len(data):
+        fail("palettes.mc0: the variables of section %s run past its end" % name)
+    return variables
+
+
+def check_mednafen(path, cram):
+    packed = open(path, "rb").read()
+    data = gzip.decompress(packed)
+    if not data.startswith(MEDNAFEN_MAGIC):
+        fail("palettes.mc0: no MDFNSVST header inside the gzip data")
+    version, length, width, height = struct.unpack("<IIII", data[16:32])
+    if length & 0x80000000:
+        fail("palettes.mc0: variables stored big-endian; this check reads little-endian ones")
+    print("palettes.mc0 (%d bytes, gzip; %d unpacked): magic %r, version 0x%X, length %d, preview %dx%d at 0x%X"
+          % (len(packed), len(data), MEDNAFEN_MAGIC.decode(), version, length, width, height, MEDNAFEN_HEADER))
+    if length != len(data):
+        fail("palettes.mc0: the header's length %d is not the unpacked size" % length)
+    offset, vdp = MEDNAFEN_HEADER + 3 * width * height, None
+    while offset < length:
+        name = data[offset : offset + 32].rstrip(b"\0").decode("ascii", "replace")
+        (size,) = struct.unpack("<I", data[offset + 32 : offset + 36])
+        variables = mednafen_variables(data[offset + 36 : offset + 36 + size], name)
+        print("  section %-9s at 0x%05X, %6d bytes, %2d variables" % (name, offset, size, len(variables)))
+        if name == "VDP":
+            vdp = (offset + 36, variables)
+        offset += 36 + size
+    if offset != length or vdp is None:
+        fail("palettes.mc0: the sections do not end at the state's end, or there is no VDP section")
+    start, variables = vdp
+    at, size = variables.get("cram", (0, 0))
+    if size != CRAM_BYTES:
+        fail("palettes.mc0: the VDP section's cram is %d bytes, not 128" % size)
+    print("  VDP variables: %s; cram at 0x%05X, 64 little-endian words RRRGGGBBB"
+          % (", ".join(variables), start + at))
+    words = [unpack9(int(w, 16), "rgb") for w in le_words(data[start + at : start + at + CRAM_BYTES])]
+    expect_cram("palettes.mc0", words, cram)
+    preview = data[MEDNAFEN_HEADER : MEDNAFEN_HEADER + 3 * width * height]
+    rgb = lambda x, y: tuple(preview[3 * (y * width + x) : 3 * (y * width + x) + 3])
+    check_picture("palettes.mc0's preview", width, height, rgb, cram)
 
 
 def png_pixels(path):
@@ -124,18 +195,17 @@ def png_pixels(path):
     return width, height, rgb
 
 
-def check_screenshot(path, cram):
+def check_picture(name, width, height, rgb, cram):
     """The ROM draws colour c of line L as a 16x16 square at (32 + 16c, 32 + 16L) of the
     active picture, over a backdrop of line 2 colour 0 that also fills the border. The
     picture's origin is found from the first square drawn (line 0 colour 1), skipping rows of
     one colour (blastem's screenshot starts with a black one); then every square must show
     one RGB per 3-bit level per channel."""
-    width, height, rgb = png_pixels(path)
     backdrop = rgb(width // 2, height - 2)
     first = next(((x, y) for y in range(height) if len({rgb(x, y) for x in range(width)}) > 1
                   for x in range(width) if rgb(x, y) != backdrop), None)
     if first is None:
-        fail("%s: only the backdrop is shown" % path)
+        fail("%s: only the backdrop is shown" % name)
     left, top = first[0] - 48, first[1] - 32
     levels = {}
     for line in range(4):
@@ -149,14 +219,19 @@ def check_screenshot(path, cram):
                 level = (word >> shift) & 7
                 if levels.setdefault((channel, level), shown[channel]) != shown[channel]:
                     fail("%s: line %d colour %d shows %s, not the level its CRAM word %s gives"
-                         % (path, line, colour, shown, cram[16 * line + colour]))
+                         % (name, line, colour, shown, cram[16 * line + colour]))
     for channel in range(3):
         shown = [levels[(channel, level)] for level in range(8) if (channel, level) in levels]
         if shown != sorted(set(shown)):
-            fail("%s: brighter levels do not show brighter: %s" % (path, shown))
+            fail("%s: brighter levels do not show brighter: %s" % (name, shown))
     table = [levels.get((0, level), levels.get((1, level), levels.get((2, level)))) for level in range(8)]
-    print("palettes.png (%dx%d, picture at %d,%d): the 60 squares and the backdrop match CRAM; levels 0-7 show as %s"
-          % (width, height, left, top, table))
+    print("%s (%dx%d, picture at %d,%d): the 60 squares and the backdrop match CRAM; levels 0-7 show as %s"
+          % (name, width, height, left, top, table))
+
+
+def check_screenshot(path, cram):
+    width, height, rgb = png_pixels(path)
+    check_picture(os.path.basename(path), width, height, rgb, cram)
 
 
 def main(argv):
@@ -167,6 +242,7 @@ def main(argv):
     check_raw(folder, cram)
     check_blastem(os.path.join(folder, "palettes.state"), cram)
     check_gst(os.path.join(folder, "palettes.gs0"), cram)
+    check_mednafen(os.path.join(folder, "palettes.mc0"), cram)
     check_screenshot(os.path.join(folder, "palettes.png"), cram)
 
 

@@ -3,12 +3,15 @@
 #
 #   tools/make-fixtures.sh           ROM, manifest and raw CRAM dumps (byte for byte reproducible),
 #                                    then checks the save states already in tests/fixtures
-#   tools/make-fixtures.sh --states  also runs the ROM in blastem under Xvfb and saves new states
-#                                    (palettes.state, palettes.gs0) and a screenshot (palettes.png)
+#   tools/make-fixtures.sh --states [blastem|mednafen]
+#                                    also runs the ROM under Xvfb in blastem, mednafen or (no word)
+#                                    both, and saves new states: blastem's palettes.state, palettes.gs0
+#                                    and screenshot palettes.png; mednafen's palettes.mc0
 #   tools/make-fixtures.sh --check   changes nothing: rebuilds in a scratch folder, fails unless the
 #                                    result equals the files in tests/fixtures, then checks the states
 #
-# Needs binutils-m68k-linux-gnu and python3; --states also needs blastem, xvfb and xdotool.
+# Needs binutils-m68k-linux-gnu and python3; --states also needs xvfb, xdotool and the emulators
+# (blastem, mednafen).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -51,7 +54,7 @@ wait_for() {
         done
         sleep 0.1
     done
-    echo "make-fixtures: blastem wrote no $1" >&2
+    echo "make-fixtures: the emulator wrote no $1" >&2
     return 1
 }
 
@@ -81,8 +84,35 @@ capture_inside_x() {
     cp "$shot" "$out/screenshot-$format.png"
 }
 
+# Runs inside Xvfb: starts mednafen's Mega Drive module on the ROM with a scratch base
+# directory (MEDNAFEN_HOME), sound off and the software video driver (Xvfb has no GL),
+# saves a state to slot 0 with F5 once the swatches are up and copies it to $1/states.
+capture_mednafen_inside_x() {
+    local work=$1 home=$1/home-mednafen
+    mkdir -p "$home"
+    MEDNAFEN_HOME=$home HOME=$home SDL_AUDIODRIVER=dummy /usr/games/mednafen -sound 0 -video.driver softfb \
+        -force_module md "$fixtures/palettes.bin" >"$work/mednafen.log" 2>&1 &
+    local pid=$!
+    local window
+    window=$(timeout 30 xdotool search --sync --onlyvisible --class mednafen | head -n 1)
+    # The ROM loads CRAM within its first frame; a second is dozens of frames.
+    sleep 2
+    xdotool key --window "$window" F5
+    local state
+    state=$(wait_for "$home/mcs/palettes.*.mc0" 10)
+    kill "$pid"
+    wait "$pid" || true
+    cp "$state" "$work/states/palettes.mc0"
+}
+
 capture_states() {
+    local which=${1:-both}
     mkdir -p "$work/states"
+    if [[ $which == both || $which == mednafen ]]; then
+        xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside-x mednafen "$work"
+        cp "$work/states/palettes.mc0" "$fixtures/palettes.mc0"
+    fi
+    [[ $which == both || $which == blastem ]] || return 0
     for format in native gst; do
         xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside-x "$format" "$work"
     done
@@ -94,7 +124,11 @@ capture_states() {
 }
 
 if [[ ${1:-} == --inside-x ]]; then
-    capture_inside_x "$2" "$3"
+    if [[ $2 == mednafen ]]; then
+        capture_mednafen_inside_x "$3"
+    else
+        capture_inside_x "$2" "$3"
+    fi
     exit
 fi
 work=$(mktemp -d)
@@ -102,12 +136,19 @@ trap 'rm -rf "$work"' EXIT
 case ${1:-} in
 --check) check_rebuild ;;
 --states)
+    case ${2:-both} in
+    both | blastem | mednafen) ;;
+    *)
+        echo "usage: tools/make-fixtures.sh --states [blastem|mednafen]" >&2
+        exit 2
+        ;;
+    esac
     build_rom "$fixtures"
-    capture_states
+    capture_states "${2:-both}"
     ;;
 "") build_rom "$fixtures" ;;
 *)
-    echo "usage: tools/make-fixtures.sh [--states | --check]" >&2
+    echo "usage: tools/make-fixtures.sh [--states [blastem|mednafen] | --check]" >&2
     exit 2
     ;;
 esac

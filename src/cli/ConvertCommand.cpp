@@ -22,6 +22,7 @@ struct ConvertArgs {
     std::string length;
     bool littleEndian = false;
     std::string brightness = "real";
+    std::string cramLayout;  // IN is a raw colour-memory dump in this layout
 };
 
 PaletteFormat Format(const std::string& name, const std::string& path, const std::string& option) {
@@ -84,7 +85,25 @@ ReadResult ReadState(const ConvertArgs& args, const InputFile& in) {
     if (!args.address.empty() || !args.length.empty())
         Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
     try {
-        return ReadResult{ReadCramDump(in.ReadAll(kInputLimit)).front().words, 0, 0};
+        const CramReading reading = ReadCramDump(in.ReadAll(kInputLimit)).front();
+        if (!reading.note.empty()) Warn(args.in, reading.note);
+        return ReadResult{reading.words, 0, 0};
+    } catch (const InputFileError& e) {
+        Fail(args.in, e.reason);
+    } catch (const CramDumpError& e) {
+        Fail(args.in, e.what());
+    }
+}
+
+// A raw colour-memory dump in the layout asked for.
+ReadResult ReadRawDump(const ConvertArgs& args, const InputFile& in) {
+    if (!args.address.empty() || !args.length.empty())
+        Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
+    try {
+        const CramReading reading = ReadRawCram(in.ReadAll(kInputLimit), *CramLayoutFromName(args.cramLayout),
+                                                args.littleEndian ? std::optional<bool>(true) : std::nullopt);
+        if (!reading.note.empty()) Warn(args.in, reading.note);
+        return ReadResult{reading.words, 0, 0};
     } catch (const InputFileError& e) {
         Fail(args.in, e.reason);
     } catch (const CramDumpError& e) {
@@ -98,11 +117,16 @@ int RunConvert(const ConvertArgs& args) {
     const PaletteFormat to = Format(args.to, args.out, "--to");
     const auto in = OpenInput(args.in);
     // A save state, whatever its name, gives its colour memory.
-    const bool state = args.from.empty() && IsSaveState(in->ReadAt(0, 64));
-    const PaletteFormat from = state ? PaletteFormat::Bin : Format(args.from, args.in, "--from");
+    const bool state = args.from.empty() && args.cramLayout.empty() && IsSaveState(in->ReadAt(0, 64));
+    const bool raw = !args.cramLayout.empty();
+    if (raw && !args.from.empty())
+        Fail("--cram-layout", "reads IN as a raw colour-memory dump; leave out --from", ExitUsage);
+    const PaletteFormat from = state || raw ? PaletteFormat::Bin : Format(args.from, args.in, "--from");
     if (!CanRead(from)) Fail(args.in, std::string(FormatName(from)) + " files are written, not read", ExitUsage);
     RefuseSameFile(*in, args.out);
-    const ReadResult read = state ? ReadState(args, *in) : ReadInput(args, *in, from, mode);
+    const ReadResult read = state ? ReadState(args, *in)
+                            : raw ? ReadRawDump(args, *in)
+                                  : ReadInput(args, *in, from, mode);
     std::vector<std::uint8_t> bytes;
     try {
         bytes = WritePaletteFile(read.words, to, mode);
@@ -130,7 +154,11 @@ Command AddConvertCommand(CLI::App& app) {
     sub->add_option("--to", args->to, "Format of OUT when its extension does not say: the same, and png");
     sub->add_option("--address", args->address, "bin: byte offset of the palette (decimal, or hex after $ or 0x)");
     sub->add_option("--length", args->length, "bin: number of colours (default: every whole word to the end)");
-    sub->add_flag("--little-endian", args->littleEndian, "bin: words stored low byte first");
+    sub->add_flag("--little-endian", args->littleEndian, "bin and raw dumps: words stored low byte first");
+    sub->add_option("--cram-layout", args->cramLayout,
+                    "IN is a raw colour-memory dump (up to 128 bytes) whose words are md (0000BBB0GGG0RRR0), "
+                    "bgr9 (9-bit BBBGGGRRR) or rgb9 (9-bit RRRGGGBBB)")
+        ->check(CLI::IsMember(CramLayoutNames()));
     sub->add_option("--brightness", args->brightness,
                     "Levels for formats holding 8-bit RGB: real, shadow, highlight or linear")
         ->check(CLI::IsMember(BrightnessNames()))

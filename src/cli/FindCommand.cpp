@@ -18,11 +18,13 @@ struct FindArgs {
     std::string dump;
     bool littleEndian = false;
     int min = 8;
+    std::string cramLayout;  // how a raw DUMP stores its words; empty: recognised
 };
 
 // The ways of reading DUMP: a save state, a palette file convert reads, or a
-// raw colour-memory dump in both byte orders.
-std::vector<CramReading> ReadDump(const std::string& path) {
+// raw colour-memory dump in both byte orders (and, asked or recognised, a 9-bit layout).
+std::vector<CramReading> ReadDump(const std::string& path, const std::string& layoutName) {
+    const std::optional<CramLayout> layout = CramLayoutFromName(layoutName);
     const auto input = OpenInput(path);
     std::vector<std::uint8_t> bytes;
     try {
@@ -33,11 +35,11 @@ std::vector<CramReading> ReadDump(const std::string& path) {
     try {
         if (IsSaveState(bytes)) return ReadCramDump(bytes);
         const auto format = FormatFromPath(path);
-        if (format && *format != PaletteFormat::Bin && CanRead(*format)) {
+        if (!layout && format && *format != PaletteFormat::Bin && CanRead(*format)) {
             ReadResult read = ReadPaletteFile(bytes, *format, ReadOptions{});
-            return {CramReading{std::string(FormatName(*format)) + " palette", std::move(read.words)}};
+            return {CramReading{std::string(FormatName(*format)) + " palette", std::move(read.words), {}}};
         }
-        return ReadCramDump(bytes);
+        return ReadCramDump(bytes, layout);
     } catch (const CramDumpError& e) {
         Fail(path, e.what());
     } catch (const PaletteFileError& e) {
@@ -79,7 +81,7 @@ std::string Describe(const FindArgs& args, std::size_t index, const LineResult& 
 }
 
 int RunFind(const FindArgs& args) {
-    const std::vector<CramReading> readings = ReadDump(args.dump);
+    const std::vector<CramReading> readings = ReadDump(args.dump, args.cramLayout);
     const auto file = OpenInput(args.file);
     // Every reading's lines in one pass over the file.
     std::vector<std::vector<std::uint16_t>> lines;
@@ -112,6 +114,7 @@ int RunFind(const FindArgs& args) {
         for (std::size_t l = firstLine[r]; l < firstLine[r + 1]; ++l) words += results[l].bestLength;
         if (words > bestWords) best = r, bestWords = words;
     }
+    if (!readings[best].note.empty()) Warn(args.dump, readings[best].note);
     std::string out = args.dump + ": " + readings[best].source + ", " +
                       std::to_string(firstLine[best + 1] - firstLine[best]) + " lines\n";
     for (std::size_t l = firstLine[best]; l < firstLine[best + 1]; ++l)
@@ -128,12 +131,16 @@ Command AddFindCommand(CLI::App& app) {
     sub->add_option("FILE", args->file, "File to search (any size)")->required();
     sub->add_option("DUMP", args->dump,
                     "Raw CRAM dump (up to 128 bytes, both byte orders tried), blastem .state, GST .gs0-.gs9 "
-                    "save state, or a palette file that convert reads")
+                    "or mednafen .mc0-.mc9 save state, or a palette file that convert reads")
         ->required();
     sub->add_flag("--little-endian", args->littleEndian, "FILE stores its words low byte first");
     sub->add_option("--min", args->min, "Shortest partial match to report, in words")
         ->check(CLI::Range(1, ColoursPerLine))
         ->capture_default_str();
+    sub->add_option("--cram-layout", args->cramLayout,
+                    "How a raw DUMP stores its words: md (0000BBB0GGG0RRR0), bgr9 (9-bit BBBGGGRRR) or rgb9 "
+                    "(9-bit RRRGGGBBB); default: recognised from the words")
+        ->check(CLI::IsMember(CramLayoutNames()));
     sub->footer(
         "For each line: every address where it occurs whole; otherwise the longest partial matches\n"
         "(a line's colour 0 is often not stored), and the show command that displays it.\n");

@@ -62,10 +62,43 @@ TEST(Convert, PngAndStandardOutputAndSaveStates) {
     const CliRun out = RunCli({"convert", dir + "/skin.bin", "-", "--to", "s"});
     EXPECT_EQ(out.status, 0);
     EXPECT_EQ(out.out.rfind("dc.w $0EA6,$0ACE", 0), 0u) << out.out;
-    // A save state gives its colour memory: 64 words.
-    const CliRun state = RunCli({"convert", Fixture("palettes.state"), dir + "/cram.bin"});
-    EXPECT_EQ(state.status, 0) << state.err;
+    // A save state gives its colour memory: 64 words; so does a raw dump in a layout named.
+    const std::vector<std::vector<std::string>> dumps = {
+        {"palettes.state"},
+        {"palettes.mc0"},
+        {"palettes-rgb9.cram", "--cram-layout", "rgb9"},
+        {"palettes-bgr9.cram", "--cram-layout", "bgr9", "--little-endian"},
+        {"palettes-le.cram", "--cram-layout", "md"},
+    };
+    for (const auto& dump : dumps) {
+        SCOPED_TRACE(dump[0]);
+        std::vector<std::string> args = {"convert", Fixture(dump[0]), dir + "/cram.bin"};
+        args.insert(args.end(), dump.begin() + 1, dump.end());
+        const CliRun state = RunCli(args);
+        EXPECT_EQ(state.status, 0) << state.err;
+        EXPECT_EQ(state.err, "");
+        EXPECT_EQ(ReadFileBytes(dir + "/cram.bin"), ReadFileBytes(Fixture("palettes.cram")));
+    }
+    const CliRun notNineBit = RunCli({"convert", Fixture("palettes.cram"), dir + "/x.bin", "--cram-layout", "rgb9"});
+    EXPECT_EQ(notNineBit.status, 1);
+    EXPECT_EQ(notNineBit.err, "cromlet-cli: " + Fixture("palettes.cram") +
+                                  ": the dump's words are no 9-bit colours in either byte order (word 3 is 0x0620 or "
+                                  "0x2006)\n");
+    // A state cut after its colour memory converts, saying so.
+    WriteFileBytes(dir + "/cut.state", [] {
+        auto bytes = ReadFileBytes(Fixture("palettes.state"));
+        bytes.resize(0x1012E + 1000);
+        return bytes;
+    }());
+    const CliRun cut = RunCli({"convert", dir + "/cut.state", dir + "/cram.bin"});
+    EXPECT_EQ(cut.status, 0);
     EXPECT_EQ(ReadFileBytes(dir + "/cram.bin"), ReadFileBytes(Fixture("palettes.cram")));
+    EXPECT_EQ(cut.err, "cromlet-cli: " + dir +
+                           "/cut.state: the state ends early, inside section 3 (video chip); its colour memory is "
+                           "whole\n");
+    const CliRun both =
+        RunCli({"convert", Fixture("palettes.cram"), dir + "/x.bin", "--cram-layout", "md", "--from", "bin"});
+    EXPECT_EQ(both.status, 2);
     const CliRun swapped = RunCli({"convert", Fixture("palettes-le.bin"), dir + "/le.bin", "--address", "$372",
                                    "--length", "16", "--little-endian"});
     EXPECT_EQ(swapped.status, 0);

@@ -15,6 +15,10 @@ std::string Hex(std::int64_t a) {
     return text;
 }
 
+std::vector<std::uint8_t> Cut(const std::vector<std::uint8_t>& bytes, std::size_t length) {
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)};
+}
+
 // The block of output for one line.
 std::string LineBlock(const std::string& out, int line) {
     const auto a = out.find("line " + std::to_string(line) + ":");
@@ -30,13 +34,23 @@ TEST(Find, EveryLineOfEveryDumpKind) {
         std::string source;
         std::vector<std::string> extra;
         std::string rom;
+        std::string note;  // on standard error
     };
+    const std::string nineBit =
+        "read as 9-bit words, which the console's layout does not fit; the words alone cannot tell BBBGGGRRR from "
+        "RRRGGGBBB (--cram-layout bgr9 or rgb9 picks one)";
     const std::vector<Dump> dumps = {
-        {"palettes.state", "blastem state", {}, "palettes.bin"},
-        {"palettes.gs0", "GST state", {}, "palettes.bin"},
-        {"palettes.cram", "raw, big-endian", {}, "palettes.bin"},
-        {"palettes-le.cram", "raw, little-endian", {}, "palettes.bin"},
-        {"palettes.state", "blastem state", {"--little-endian"}, "palettes-le.bin"},
+        {"palettes.state", "blastem state", {}, "palettes.bin", ""},
+        {"palettes.gs0", "GST state", {}, "palettes.bin", ""},
+        {"palettes.mc0", "mednafen state", {}, "palettes.bin", ""},
+        {"palettes.cram", "raw, big-endian", {}, "palettes.bin", ""},
+        {"palettes-le.cram", "raw, little-endian", {}, "palettes.bin", ""},
+        {"palettes-bgr9.cram", "raw 9-bit BBBGGGRRR, little-endian", {}, "palettes.bin", nineBit},
+        {"palettes-rgb9.cram", "raw 9-bit RRRGGGBBB, little-endian", {}, "palettes.bin", nineBit},
+        {"palettes-rgb9.cram", "raw 9-bit RRRGGGBBB, little-endian", {"--cram-layout", "rgb9"}, "palettes.bin", ""},
+        {"palettes.cram", "raw, big-endian", {"--cram-layout", "md"}, "palettes.bin", ""},
+        {"palettes.state", "blastem state", {"--little-endian"}, "palettes-le.bin", ""},
+        {"palettes.mc0", "mednafen state", {"--little-endian"}, "palettes-le.bin", ""},
     };
     for (const Dump& d : dumps) {
         SCOPED_TRACE(d.name + " in " + d.rom);
@@ -44,14 +58,14 @@ TEST(Find, EveryLineOfEveryDumpKind) {
         args.insert(args.end(), d.extra.begin(), d.extra.end());
         const CliRun run = RunCli(args);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, d.note.empty() ? "" : "cromlet-cli: " + Fixture(d.name) + ": " + d.note + "\n");
         EXPECT_EQ(run.out.rfind(Fixture(d.name) + ": " + d.source + ", 4 lines\n", 0), 0u) << run.out;
         for (const ManifestLine& l : lines) {
             const std::string block = LineBlock(run.out, l.line);
             SCOPED_TRACE(block);
             if (!l.exact.empty()) {
                 std::string at = "  whole (16 words) at";
-                for (auto a : l.exact) at += " " + Hex(a);
+                for (auto a : l.exact) at.append(" ").append(Hex(a));
                 EXPECT_NE(block.find(at + "\n"), std::string::npos);
             } else {
                 ASSERT_FALSE(l.partialAddress.empty());
@@ -100,14 +114,51 @@ TEST(Find, DumpOfTheWrongSizeOrKindFails) {
         {"empty.bin", {}},
         {"broken.gpl", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'a', 'l', 'e', 't', 't', 'e'}},
         {"cut.state", {'B', 'L', 'S', 'T', 'S', 'Z', 0x01}},
+        {"cut.mc0", Cut(ReadFileBytes(Fixture("palettes.mc0")), 1200)},
+        {"nine.bin", ReadFileBytes(Fixture("palettes.cram"))},
     };
     for (const auto& [name, bytes] : dumps) {
         SCOPED_TRACE(name);
         WriteFileBytes(dir + "/" + name, bytes);
-        const CliRun run = RunCli({"find", Fixture("palettes.bin"), dir + "/" + name});
+        const CliRun run = RunCli(
+            {"find", Fixture("palettes.bin"), dir + "/" + name, "--cram-layout", name == "nine.bin" ? "bgr9" : "md"});
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("cromlet-cli: " + dir + "/" + name + ": ", 0), 0u) << run.err;
+    }
+}
+
+// A state cut short: found when its colour memory is whole (with a note), else
+// the message names the part that ends early.
+TEST(Find, ACutStateNamesWhatEndsEarly) {
+    const std::string dir = ScratchFolder();
+    const auto state = ReadFileBytes(Fixture("palettes.state"));
+    const std::size_t cramEnd = 0x1012E;  // the video chip section's colour memory ends here
+    WriteFileBytes(dir + "/after.state", Cut(state, cramEnd));
+    WriteFileBytes(dir + "/inside.state", Cut(state, cramEnd - 118));
+    WriteFileBytes(dir + "/cut.mc0", Cut(ReadFileBytes(Fixture("palettes.mc0")), 1200));
+    const CliRun after = RunCli({"find", Fixture("palettes.bin"), dir + "/after.state"});
+    EXPECT_EQ(after.status, 0);
+    EXPECT_EQ(after.err, "cromlet-cli: " + dir +
+                             "/after.state: the state ends early, inside section 3 (video chip); its colour memory "
+                             "is whole\n");
+    EXPECT_NE(LineBlock(after.out, 3).find("whole (16 words) at $6A4"), std::string::npos) << after.out;
+    const struct {
+        std::string name;
+        std::string error;
+    } cases[] = {
+        {"inside.state",
+         "blastem state: the video chip's section ends early, before the end of its colour memory (65548 of 66848 "
+         "bytes)"},
+        {"cut.mc0",
+         "mednafen state: the state ends early, before the video chip's section (VDP), after MDFNRINP, MAIN, Z80 (the "
+         "gzip data stops after 289364 bytes)"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli({"find", Fixture("palettes.bin"), dir + "/" + c.name});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "cromlet-cli: " + dir + "/" + c.name + ": " + c.error + "\n");
     }
 }
 

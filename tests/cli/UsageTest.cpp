@@ -49,6 +49,8 @@ TEST(Usage, UsageErrorsExitTwoWithNothingOnStandardOutput) {
         {"scan", rom, "--bogus"},
         {"find", rom},
         {"find", rom, Fixture("palettes.cram"), "--min", "17"},
+        {"find", rom, Fixture("palettes.cram"), "--cram-layout", "packed9"},
+        {"convert", rom, "out.bin", "--cram-layout", "gbr9"},
         {"convert", rom},
         {"convert", rom, "out.xyz"},
         {"convert", rom, "out.bin", "--from", "bmp"},

@@ -1,27 +1,43 @@
 #pragma once
 // The video chip's colour memory (CRAM: 64 words, four lines of 16) taken
-// from a dump: an emulator save state, or a raw dump of up to 128 bytes in
-// either byte order.
+// from a dump: an emulator save state (blastem's own, Gens-family GST,
+// mednafen's), or a raw dump of up to 128 bytes in either byte order, in the
+// console's word layout or one of the 9-bit layouts emulators keep.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-// One way of reading the dump's words; a raw dump gives two (both byte orders).
+#include "core/formats/CramLayout.h"
+
+// One way of reading the dump's words; a raw dump may give several (byte
+// orders, layouts), the caller keeps the one that fits its use.
 struct CramReading {
     std::string source;                // e.g. "blastem state", "GST state", "raw, big-endian"
-    std::vector<std::uint16_t> words;  // up to 64 colour words, high byte first
+    std::vector<std::uint16_t> words;  // up to 64 colour words, 0000BBB0GGG0RRR0
+    std::string note;                  // doubt worth telling: a cut state, an ambiguous layout; or empty
 };
 
 struct CramDumpError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// True when the bytes start like a save state this reader knows.
+// True when the bytes start like a save state this reader knows (gzip data
+// counts: mednafen's states are gzip files).
 bool IsSaveState(std::span<const std::uint8_t> bytes);
 
-// The colour memory in a save state or raw dump. Throws CramDumpError with
-// the reason for a truncated or unknown state, or a raw dump that is empty,
-// of odd length or longer than 128 bytes.
-std::vector<CramReading> ReadCramDump(std::span<const std::uint8_t> bytes);
+// The colour memory in a save state or raw dump. rawLayout says how a raw
+// dump stores its words; unset, it is recognised from the words (the
+// console's layout when they fit it, a 9-bit layout when only that fits).
+// Save states keep their own layout. Throws CramDumpError with the reason
+// for a truncated or unknown state, or a raw dump that is empty, of odd
+// length, longer than 128 bytes, or not in the layout asked for.
+std::vector<CramReading> ReadCramDump(std::span<const std::uint8_t> bytes,
+                                      std::optional<CramLayout> rawLayout = std::nullopt);
+
+// One reading of a raw dump, for a command that cannot try several: the byte
+// order asked for, else the one in which every word fits the layout (big-endian
+// when both or, for the console's layout, neither do).
+CramReading ReadRawCram(std::span<const std::uint8_t> bytes, CramLayout layout, std::optional<bool> littleEndian);

@@ -1,6 +1,6 @@
 // The colour memory of the fixture ROM as blastem saved it, in its own state
-// format and in the GST format, and as raw dumps; the ROM's palettes read
-// as raw words.
+// format and in the GST format, as mednafen saved it, and as raw dumps in
+// each layout; the ROM's palettes read as raw words.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/formats/CramDump.h"
+#include "core/formats/Gunzip.h"
 #include "core/formats/PaletteFile.h"
 
 namespace {
@@ -41,7 +42,8 @@ TEST(FixtureStates, BothSaveStatesHoldTheColoursTheRomLoaded) {
     const struct {
         const char* file;
         const char* source;
-    } cases[] = {{"palettes.state", "blastem state"}, {"palettes.gs0", "GST state"}};
+    } cases[] = {
+        {"palettes.state", "blastem state"}, {"palettes.gs0", "GST state"}, {"palettes.mc0", "mednafen state"}};
     for (const auto& c : cases) {
         const Bytes state = Fixture(c.file);
         ASSERT_TRUE(IsSaveState(state)) << c.file;
@@ -49,6 +51,7 @@ TEST(FixtureStates, BothSaveStatesHoldTheColoursTheRomLoaded) {
         ASSERT_EQ(readings.size(), 1u) << c.file;
         EXPECT_EQ(readings[0].source, c.source);
         EXPECT_EQ(readings[0].words, Cram()) << c.file;
+        EXPECT_EQ(readings[0].note, "") << c.file;
     }
 }
 
@@ -62,8 +65,59 @@ TEST(FixtureStates, RawDumpsInEitherByteOrder) {
     EXPECT_EQ(little[1].words, Cram());
 }
 
+TEST(FixtureStates, NineBitDumpsInEitherLayout) {
+    const struct {
+        const char* file;
+        CramLayout layout;
+        std::size_t right;  // of the two readings tried unasked
+    } cases[] = {{"palettes-bgr9.cram", CramLayout::Bgr9, 0}, {"palettes-rgb9.cram", CramLayout::Rgb9, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Bytes dump = Fixture(c.file);
+        const std::vector<CramReading> tried = ReadCramDump(dump);
+        ASSERT_EQ(tried.size(), 2u);
+        EXPECT_EQ(tried[c.right].words, Cram());
+        EXPECT_NE(tried[1 - c.right].words, Cram());
+        const std::vector<CramReading> asked = ReadCramDump(dump, c.layout);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].source, "raw " + std::string(CramLayoutText(c.layout)) + ", little-endian");
+        EXPECT_EQ(asked[0].words, Cram());
+        EXPECT_EQ(ReadRawCram(dump, c.layout, std::nullopt).words, Cram());
+    }
+}
+
+// The unpacked mednafen state cut at each of its sections (offsets as
+// tools/fixture_states.py walks them): the colour memory is kept exactly
+// when the cut falls after it.
+TEST(FixtureStates, TheMednafenStateCutAtEachSection) {
+    const Unzipped unzipped = Gunzip(Fixture("palettes.mc0"), std::size_t(16) << 20);
+    ASSERT_EQ(unzipped.end, Unzipped::End::Whole);
+    const Bytes& state = unzipped.bytes;
+    ASSERT_EQ(state.size(), 361244u);
+    const std::size_t vdp = 0x46B86, cramEnd = 0x56FC4 + 128;
+    const std::size_t cuts[] = {32,          0x34820, 0x348C4, 0x46974,  0x46AAA,       0x46B24,
+                                0x46B55,     vdp,     vdp + 1, vdp + 36, 0x56FC4 - 1,   0x56FC4 + 64,
+                                cramEnd - 1, cramEnd, 0x57265, 0x58232,  0x58232 + 100, state.size() - 1};
+    for (std::size_t length : cuts) {
+        SCOPED_TRACE(length);
+        const Bytes cut(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(length));
+        try {
+            const std::vector<CramReading> readings = ReadCramDump(cut);
+            EXPECT_GE(length, cramEnd);
+            EXPECT_EQ(readings.at(0).words, Cram());
+            EXPECT_EQ(readings[0].note.rfind("the state ends early, ", 0), 0u);
+        } catch (const CramDumpError& e) {
+            EXPECT_LT(length, cramEnd) << e.what();
+            const std::string error = e.what();
+            if (length >= vdp + 36)  // past the section's name and size
+                EXPECT_EQ(error.rfind("mednafen state: the section VDP ends early", 0), 0u) << error;
+            else EXPECT_EQ(error.rfind("mednafen state: the state ends early", 0), 0u) << error;
+        }
+    }
+}
+
 TEST(FixtureStates, CutsOfTheRealStatesFailCleanlyOrStillHoldTheColours) {
-    for (const char* name : {"palettes.state", "palettes.gs0"}) {
+    for (const char* name : {"palettes.state", "palettes.gs0", "palettes.mc0"}) {
         const Bytes state = Fixture(name);
         for (std::size_t length = 0; length < state.size(); length += length < 0x200 ? 1 : 251) {
             const Bytes cut(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(length));
