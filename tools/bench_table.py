@@ -49,6 +49,7 @@ def main(core_json, data_json, ui_json, startup_json, xvfb_json, cli_json=None):
     counter("Load 256 MiB / plain read", data["BM_LoadWholeFile"], "ratio", 1.2)
     counter("Save 256 MiB over the file / rewrite in place", data["BM_SaveWholeFile/new_target:0"], "ratio", 1.5)
     counter("Save 256 MiB new file / write + flush", data["BM_SaveWholeFile/new_target:1"], "ratio", 1.5)
+    counter("Save 256 MiB in place, 3 words edited / rewrite in place", data["BM_SaveInPlace"], "ratio", 1.5)
     counter("Peak memory loading 256 MiB, over file size", data["BM_LoadPeakMemory"], "over_file_MiB", 64, "MiB", "{:.1f}")
     ratio("DrawBrowser valid grid / memset 512x512", ui["BM_DrawBrowserValid"], ui["BM_Memset512x512_Baseline"], 3)
     ratio("DrawBrowser striped grid / memset 512x512", ui["BM_DrawBrowserStriped"], ui["BM_Memset512x512_Baseline"], 3)

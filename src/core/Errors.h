@@ -16,10 +16,14 @@ struct EConvertError : AppError {
 
 // A failing file operation; ErrorCode is the system's error number, or the
 // program's own code for a cause it names (file not found, invalid filename,
-// too many open files, access denied, disk full).
+// too many open files, access denied, disk full, ...). SystemError is the
+// system's error number behind it, 0 where the program found the cause
+// itself: the codes alone cannot tell the program's 5 from the system's 5.
 struct EInOutError : AppError {
-    EInOutError(const std::string& message, int code) : AppError(message), ErrorCode(code) {}
+    EInOutError(const std::string& message, int code, int systemError = 0)
+        : AppError(message), ErrorCode(code), SystemError(systemError) {}
     int ErrorCode;
+    int SystemError;
 };
 
 struct EOutOfMemory : AppError {

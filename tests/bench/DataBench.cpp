@@ -1,7 +1,8 @@
 // Loading and saving a 256 MiB file, each against the plain system calls
 // doing the same work in the same run, and the memory a load needs beyond
 // the file itself. The "ratio" counters are the figures to watch: load at
-// most 1.2, save at most 1.5, and at most 64 MiB over the file size.
+// most 1.2, save at most 1.5 (in place too), and at most 64 MiB over the
+// file size.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +152,31 @@ BENCHMARK(BM_SaveWholeFile)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(8);
+
+// A palette edit of a file that must be written in place (it has a second
+// hard link): three words far apart change every round. The save compares
+// the pages, copies the old content to its backup and flushes that, then
+// writes three pages; the baseline rewrites its own file whole, as every
+// in-place save did before.
+void BM_SaveInPlace(benchmark::State& state) {
+    const BenchFile& file = BenchFile::Get();
+    const std::string saved = file.In("linked.bin");
+    const std::string plain = file.In("plain.bin");
+    const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[kFileSize]);
+    std::copy(file.bytes(), file.bytes() + kFileSize, bytes.get());
+    WriteWholeFile(saved, bytes.get(), kFileSize);
+    Check(::link(saved.c_str(), file.In("second-name.bin").c_str()) == 0, "link");
+    PlainSave(plain, file.bytes());
+    // Run before each side: the saved file differs from the buffer every time it is saved.
+    const auto edit = [&] {
+        for (const std::size_t at : {std::size_t(0x200), kFileSize / 2, kFileSize - 0x80}) bytes[at] ^= 0x0E;
+    };
+    Compare(state, [&] { WriteWholeFile(saved, bytes.get(), kFileSize); }, [&] { PlainSave(plain, file.bytes()); },
+            edit);
+    ::unlink(file.In("second-name.bin").c_str());
+    ::unlink(saved.c_str());
+}
+BENCHMARK(BM_SaveInPlace)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // Growth of the peak resident size of a child that only loads: a child's
 // peak starts at its size at the fork, so the growth is the load's alone.

@@ -106,6 +106,10 @@ int Process::Wait() {
     return status_;
 }
 
+void Process::Signal(int signal) {
+    if (!reaped_) kill(pid_, signal);
+}
+
 void Process::Stop() {
     if (!Running()) return;
     kill(-pid_, SIGTERM);

@@ -29,6 +29,8 @@ public:
     // The whole of stdout, up to its end.
     std::string ReadOutput();
     int Wait();
+    // Sends the signal to the process alone (not its group).
+    void Signal(int signal);
     // SIGTERM, a grace period, then SIGKILL; always reaps.
     void Stop();
 

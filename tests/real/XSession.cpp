@@ -166,7 +166,7 @@ std::vector<std::string> XSession::ChildEnvironment() const {
     return EnvironmentWith(
         set, {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
               "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI", "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER",
-              "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"});
+              "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"});
 }
 
 void XSession::StartProgram(const std::string& program, const Launch& launch) {
@@ -193,6 +193,11 @@ ToolResult XSession::Tool(const std::vector<std::string>& args) { return RunTool
 void XSession::CheckProgramAlive() {
     if (!program_->Running())
         throw WaitFailure("the program " + program_->Describe() + "; its output:\n" + Tail(Path("cromlet.log")));
+}
+
+int XSession::KillProgram(int signal) {
+    program_->Signal(signal);
+    return program_->Wait();
 }
 
 void XSession::Fail(const std::string& message, const Shot* shot) {

@@ -118,6 +118,9 @@ public:
     std::vector<std::string> ChildEnvironment() const;
     // The program still running, or a failure naming how it ended.
     void CheckProgramAlive();
+    // Ends the program with the signal, as a crash or the user would, and
+    // returns its wait status once it has gone.
+    int KillProgram(int signal);
 
 private:
     void StartServer();

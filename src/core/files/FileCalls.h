@@ -48,4 +48,12 @@ std::string NameOf(const std::string& path);
 // descriptor, whatever happened to its path since.
 std::string DescriptorPath(int fd);
 
+// Makes a new name in the folder durable; a failure here loses nothing
+// already written, so it is not reported.
+void SyncFolder(const std::string& folder);
+
+// Refusals of a folder to take a new file: no rights, a read-only or full
+// file system. Another way (or another folder) may still do.
+bool FolderRefuses(int error);
+
 }  // namespace fileio

@@ -19,13 +19,7 @@ namespace {
 
 int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
-// The program's own codes for the causes a user can act on.
-constexpr int kFileNotFound = 2;
-constexpr int kInvalidFilename = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kReadBeyondEnd = 100;
-constexpr int kDiskFull = 101;
+using namespace iocode;
 
 constexpr off_t kSizeLimit = off_t(1) << 31;  // lengths are 32-bit signed
 
@@ -102,37 +96,50 @@ std::string NameOf(const std::string& path) {
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+void SyncFolder(const std::string& folder) {
+    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+bool FolderRefuses(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT;
+}
+
 }  // namespace fileio
 
 FileIOHooks RealFileIOHooks() {
-    return {RealOpen, ::read, ::write, ::fsync, ::rename, ::fallocate, ::fchown, ::fsetxattr};
+    return {RealOpen, ::read, ::write, ::fsync, ::rename, ::linkat, ::fallocate, ::fchown, ::fsetxattr};
 }
 
 FileIOHooks FileHooks = RealFileIOHooks();
 
 EInOutError InOutError(int error, const std::string& path) {
+    const auto named = [error](const char* text, int code) { return EInOutError(text, code, error); };
     switch (error) {
     case ENOENT:
-        if (!path.empty() && IsFolder(fileio::FolderOf(path))) return {"File not found", kFileNotFound};
-        return {"Invalid filename", kInvalidFilename};
+        if (!path.empty() && IsFolder(fileio::FolderOf(path))) return named("File not found", kFileNotFound);
+        return named("Invalid filename", kInvalidFilename);
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
     case EINVAL:  // a name the file system rejects
     case EILSEQ:  // a name not in the file system's encoding
-        return {"Invalid filename", kInvalidFilename};
+        return named("Invalid filename", kInvalidFilename);
     case EMFILE:
-    case ENFILE: return {"Too many open files", kTooManyOpenFiles};
+    case ENFILE: return named("Too many open files", kTooManyOpenFiles);
     case EACCES:
     case EPERM:
     case EROFS:
+    case EISDIR: return named("File access denied", kAccessDenied);
+    // A running program (written in place) or a device in use: the rights
+    // are there, the file is taken for now.
     case ETXTBSY:
-    case EISDIR: return {"File access denied", kAccessDenied};
+    case EBUSY: return named("File busy", kFileBusy);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:  // the file-size limit (ulimit -f): to the user, no more room
-        return {"Disk full", kDiskFull};
-    default: return {"I/O error " + std::to_string(error), error};
+        return named("Disk full", kDiskFull);
+    default: return {"I/O error " + std::to_string(error), error, error};
     }
 }
 
@@ -165,7 +172,7 @@ ByteArray ReadWholeFile(const std::string& path) {
     struct stat info;
     if (::fstat(node.get(), &info) != 0) fileio::Fail(errno, path);
     if (S_ISDIR(info.st_mode)) fileio::Fail(EISDIR, path);
-    if (!S_ISREG(info.st_mode)) throw EInOutError("Not a regular file", kAccessDenied);
+    if (!S_ISREG(info.st_mode)) throw EInOutError("Not a regular file", kNotRegularFile);
     if (info.st_size >= kSizeLimit) throw ERangeError();
     // Read-only and unlocked: other programs may go on using the file.
     fileio::FileHandle file(

@@ -5,9 +5,8 @@
 // file: so a save that fails part-way never costs the old content. When it
 // cannot (a second hard link, an owner we may not give away, an attribute we
 // may not set, a folder we may not write, a file mounted on its own), the
-// file is rewritten in place instead, after the room for the new content has
-// been taken, so that a full disk or a size limit fails the save before a
-// byte changes. Either way the content is flushed before success is told.
+// file is rewritten in place instead (InPlace.cpp), its old content copied
+// first. Either way the content is flushed before success is told.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,11 +14,12 @@
 
 #include <cerrno>
 #include <optional>
-#include <random>
 
 #include "core/files/FileCalls.h"
 #include "core/files/FileIO.h"
 #include "core/files/FileIdentity.h"
+#include "core/files/InPlace.h"
+#include "core/files/PendingFile.h"
 
 namespace {
 
@@ -80,141 +80,45 @@ std::optional<std::string> DanglingLinkTarget(const std::string& path) {
     return text.front() == '/' ? text : FolderOf(path) + "/" + text;
 }
 
-// A new file beside the target, removed again unless the save completes.
-class TempFile {
-public:
-    TempFile(const std::string& target, mode_t mode) {
-        // The name stays under the 255-byte limit however long the target's is.
-        const std::string stem = FolderOf(target) + "/." + NameOf(target).substr(0, 200) + ".";
-        static std::mt19937 random{std::random_device{}()};
-        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        for (int attempt = 0; attempt < 100 && error_ == EEXIST; ++attempt) {
-            std::string suffix(6, ' ');
-            for (char& c : suffix) c = kLetters[random() % (sizeof kLetters - 1)];
-            path_ = stem + suffix;
-            file_ = FileHandle(OpenRetrying(path_, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
-            error_ = file_.get() >= 0 ? 0 : errno;
-        }
-    }
-    ~TempFile() {
-        file_ = FileHandle();
-        if (error_ == 0 && !kept_) ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    // 0 once the file is made, else why it could not be.
-    int error() const { return error_; }
-    int fd() const { return file_.get(); }
-    const std::string& path() const { return path_; }
-    int Close() { return file_.Close(); }
-    void Keep() { kept_ = true; }
-
-private:
-    std::string path_;
-    FileHandle file_;
-    int error_ = EEXIST;
-    bool kept_ = false;
-};
-
-// Makes a rename durable; a failure here loses nothing already saved.
-void SyncFolder(const std::string& folder) {
-    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-}
-
-void Flush(TempFile& temp, const std::string& target) {
-    if (FileHooks.fsync(temp.fd()) != 0) Fail(errno, target);
-    if (temp.Close() != 0 && errno != EINTR) Fail(errno, target);
-}
-
 // A name where no file stood: nothing appears under it until the content is
 // complete on disk. It gets 0666 less the umask (and any default ACL).
 void CreateNew(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    TempFile temp(path, 0666);
-    if (temp.error() != 0) Fail(temp.error(), path);
-    WriteAll(temp.fd(), data, size, path);
-    Flush(temp, path);
-    if (FileHooks.rename(temp.path().c_str(), path.c_str()) != 0) Fail(errno, path);
-    temp.Keep();
+    PendingFile file(FolderOf(path), NameOf(path), 0666);
+    if (file.error() != 0) Fail(file.error(), path);
+    WriteAll(file.fd(), data, size, path);
+    if (const int error = file.Flush()) Fail(error, path);
+    int error = file.LinkAs(path);
+    if (error == EEXIST) error = file.MoveOver(path);  // one came meanwhile: replaced, as by a rename
+    if (error != 0) Fail(error, path);
     SyncFolder(FolderOf(path));
-}
-
-// Refusals that leave writing the file itself as the way to save it.
-bool FolderRefuses(int error) {
-    return error == EACCES || error == EPERM || error == EROFS || error == ENOSPC || error == EDQUOT;
 }
 
 // False, having changed nothing, when a rename would change the file's identity.
 bool Replace(const Node& node, const std::uint8_t* data, std::size_t size) {
     if (node.info.st_nlink != 1 || IsMountedAlone(node.fd.get(), FolderOf(node.path))) return false;
-    TempFile temp(node.path, 0600);
-    if (temp.error() != 0 && FolderRefuses(temp.error())) return false;
-    if (temp.error() != 0) Fail(temp.error(), node.path);
+    PendingFile file(FolderOf(node.path), NameOf(node.path), 0600);
+    if (file.error() != 0 && FolderRefuses(file.error())) return false;
+    if (file.error() != 0) Fail(file.error(), node.path);
     // An owner we may not give is found out before the content is written.
-    if (FileHooks.fchown(temp.fd(), node.info.st_uid, node.info.st_gid) != 0) return false;
-    WriteAll(temp.fd(), data, size, node.path);
-    if (!TakeIdentity(temp.fd(), node.info, DescriptorPath(node.fd.get()))) return false;
-    Flush(temp, node.path);
-    if (FileHooks.rename(temp.path().c_str(), node.path.c_str()) != 0) {
-        if (errno == EBUSY || errno == EXDEV) return false;  // mounted on its own after all
-        Fail(errno, node.path);
+    if (FileHooks.fchown(file.fd(), node.info.st_uid, node.info.st_gid) != 0) return false;
+    WriteAll(file.fd(), data, size, node.path);
+    if (!TakeIdentity(file.fd(), node.info, DescriptorPath(node.fd.get()))) return false;
+    if (const int error = file.Flush()) Fail(error, node.path);
+    if (const int error = file.MoveOver(node.path)) {
+        if (error == EBUSY || error == EXDEV) return false;  // mounted on its own after all
+        Fail(error, node.path);
     }
-    temp.Keep();
     SyncFolder(FolderOf(node.path));
     return true;
 }
 
-int FallocateRetrying(int fd, off_t length) {
-    int result;
-    do result = FileHooks.fallocate(fd, 0, 0, length);
-    while (result != 0 && errno == EINTR);
-    return result;
-}
-
-// A failed reservation may have grown the file; its old length comes back.
-void RestoreLength(int fd, off_t length) {
-    struct stat now;
-    if (::fstat(fd, &now) == 0 && now.st_size != length) (void)::ftruncate(fd, length);
-}
-
-// Takes the room for the new content before a byte of the old one changes.
-// Where the file system cannot allocate ahead, the part beyond the old end
-// is written first, which takes the room as well. Returns how many leading
-// bytes remain to be written.
-std::size_t Reserve(int fd, off_t oldLength, const std::uint8_t* data, std::size_t size, const std::string& path) {
-    if (size == 0 || FallocateRetrying(fd, off_t(size)) == 0) return size;
-    const int error = errno;
-    RestoreLength(fd, oldLength);
-    if (error != EOPNOTSUPP && error != ENOSYS) Fail(error, path);
-    const std::size_t old = std::size_t(oldLength);
-    if (size <= old) return size;
-    try {
-        if (::lseek(fd, oldLength, SEEK_SET) < 0) Fail(errno, path);
-        WriteAll(fd, data + old, size - old, path);
-    } catch (...) {
-        RestoreLength(fd, oldLength);
-        throw;
-    }
-    return old;
-}
-
-void WriteInPlace(const Node& node, const std::uint8_t* data, std::size_t size) {
-    FileHandle file(OpenRetrying(DescriptorPath(node.fd.get()), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) Fail(errno, node.path);
-    const std::size_t head = Reserve(file.get(), node.info.st_size, data, size, node.path);
-    if (::lseek(file.get(), 0, SEEK_SET) < 0) Fail(errno, node.path);
-    WriteAll(file.get(), data, head, node.path);
-    if (::ftruncate(file.get(), off_t(size)) != 0) Fail(errno, node.path);
-    if (FileHooks.fsync(file.get()) != 0) Fail(errno, node.path);
-    if (file.Close() != 0 && errno != EINTR) Fail(errno, node.path);
-}
-
-// A device or pipe has no old content to keep, and a rename would replace
-// the node itself: the bytes go to it. Opening without blocking keeps a
-// pipe with no reader from hanging the program.
+// A character device or pipe has no old content to keep, and a rename
+// would replace the node itself: the bytes go to it. Opening without
+// blocking keeps a pipe with no reader from hanging the program.
 void WriteToDevice(const Node& node, const std::uint8_t* data, std::size_t size) {
     FileHandle file(OpenRetrying(DescriptorPath(node.fd.get()), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0 && errno == ENXIO && S_ISFIFO(node.info.st_mode))
+        throw EInOutError("Pipe has no reader", iocode::kNoReader, ENXIO);
     if (file.get() < 0) Fail(errno, node.path);
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
@@ -229,27 +133,39 @@ void CheckSizeLimit(std::size_t size, const std::string& path) {
         Fail(EFBIG, path);
 }
 
-void Write(const std::string& path, const std::uint8_t* data, std::size_t size, int hops) {
+void Write(const std::string& path, const std::uint8_t* data, std::size_t size, bool loaded, int hops) {
     if (path.empty()) Fail(ENOENT, path);
     const std::optional<Node> node = OpenNode(path);
     if (!node) {
         // A dangling link names the file to create, where it points.
         if (const auto target = DanglingLinkTarget(path)) {
             if (hops >= kLinkHops) Fail(ELOOP, path);
-            return Write(*target, data, size, hops + 1);
+            return Write(*target, data, size, loaded, hops + 1);
         }
         CheckSizeLimit(size, path);
         return CreateNew(path, data, size);
     }
-    if (S_ISDIR(node->info.st_mode)) Fail(EISDIR, path);
-    if (!S_ISREG(node->info.st_mode)) return WriteToDevice(*node, data, size);
+    const mode_t kind = node->info.st_mode & S_IFMT;
+    // Only regular files load: anything else at the name came since.
+    if (loaded && kind != S_IFREG) throw EInOutError("No longer a regular file", iocode::kNoLongerRegular);
+    if (kind == S_IFDIR) Fail(EISDIR, path);
+    // A block device holds a file system or a disk image, not a file: as
+    // vim does, it is not written ("not a file or writable device").
+    if (kind == S_IFBLK || kind == S_IFSOCK) throw EInOutError("Not a regular file", iocode::kNotRegularFile);
+    if (kind != S_IFREG) return WriteToDevice(*node, data, size);
     // A rename needs rights on the folder only: without this test a
     // read-only file would be replaced silently.
     if (::faccessat(AT_FDCWD, DescriptorPath(node->fd.get()).c_str(), W_OK, AT_EACCESS) != 0) Fail(errno, path);
     CheckSizeLimit(size, path);
-    if (!Replace(*node, data, size)) WriteInPlace(*node, data, size);
+    if (!Replace(*node, data, size)) WriteInPlace(node->fd.get(), node->path, data, size);
 }
 
 }  // namespace
 
-void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) { Write(path, data, size, 0); }
+void WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    Write(path, data, size, false, 0);
+}
+
+void WriteLoadedFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    Write(path, data, size, true, 0);
+}

@@ -132,7 +132,8 @@ CramReading RawReading(std::span<const std::uint8_t> bytes, CramLayout layout, b
     CramReading reading;
     reading.source = layout == CramLayout::Md ? "raw" : "raw " + std::string(CramLayoutText(layout));
     reading.source += littleEndian ? ", little-endian" : ", big-endian";
-    for (std::uint16_t stored : WordsFromBytes(bytes, littleEndian)) reading.words.push_back(ColourWordOf(stored, layout));
+    for (std::uint16_t stored : WordsFromBytes(bytes, littleEndian))
+        reading.words.push_back(ColourWordOf(stored, layout));
     return reading;
 }
 

@@ -7,6 +7,7 @@
 #include "core/formats/CramDump.h"
 #include "core/formats/CramLayout.h"
 #include "core/formats/Gunzip.h"
+#include "core/words/ByteOrder.h"
 
 namespace {
 
@@ -126,8 +127,7 @@ std::vector<std::uint16_t> SectionCram(const Section& vdp, bool bigEndian) {
             }
             std::vector<std::uint16_t> words;
             for (std::size_t i = 0; i < CramWords; ++i) {
-                const std::uint8_t first = data[at + 2 * i], second = data[at + 2 * i + 1];
-                const auto stored = static_cast<std::uint16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+                const std::uint16_t stored = LoadWord(data.data() + at + 2 * i, !bigEndian);
                 if (!FitsLayout(stored, CramLayout::Rgb9))
                     Fail("colour " + std::to_string(i) + " of " + where + "'s cram is " + Hex(stored) +
                          ", wider than 9 bits");

@@ -119,7 +119,8 @@ public:
     // Every edit of colour words: the words written from palette entry first on.
     void WritePaletteWords(std::int32_t first, std::span<const std::uint16_t> words);
     void SwapBytes();
-    void SaveFile(const QString& path);
+    // loadedFile: "Save Changes", which writes only over the kind of file loaded.
+    void SaveFile(const QString& path, bool loadedFile = false);
 
     std::uint8_t GetBit(std::uint32_t value, std::uint8_t n) const;
     void DrawColour(std::uint16_t word, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);

@@ -5,8 +5,10 @@
 #include "platform/Startup.h"
 
 int main(int argc, char* argv[]) {
-    // A failed write reports an error instead of killing the program.
+    // A failed write reports an error instead of killing the program, and
+    // an interrupted one leaves no temporary file where one had to be named.
     IgnoreWriteSignals();
+    RemoveTempFileOnSignals();
     const auto app = OpenApplication(argc, argv);
     // The same look and the same dialogs on every desktop, light under a dark theme too.
     UseOwnLook();

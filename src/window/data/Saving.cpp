@@ -1,5 +1,6 @@
 // Saving the buffer and exporting the palette. Every write replaces its
-// target only once the new content is complete, so a failure loses nothing.
+// target only once the new content is complete, or keeps a copy of the old
+// content while it writes in place, so a failure loses nothing.
 #include "window/app/Form1.h"
 #include "window/app/Generic.h"
 #include "core/files/FileIO.h"
@@ -7,11 +8,12 @@
 
 // The buffer goes out in the file's own byte order; its own order is put
 // back afterwards, failure or not.
-void TForm1::SaveFile(const QString& path) {
+void TForm1::SaveFile(const QString& path, bool loadedFile) {
     const bool little = chkLittle->isChecked();
     if (little) SwapBytes();
     try {
-        WriteWholeFile(NativePath(path), State.FileData.data(), State.FileData.size());
+        const auto write = loadedFile ? WriteLoadedFile : WriteWholeFile;
+        write(NativePath(path), State.FileData.data(), State.FileData.size());
     } catch (...) {
         if (little) SwapBytes();
         throw;
@@ -21,7 +23,7 @@ void TForm1::SaveFile(const QString& path) {
 
 void TForm1::btnSaveClick(QObject*) {
     if (State.FileName.isEmpty()) return;
-    SaveFile(State.FileName);
+    SaveFile(State.FileName, true);
 }
 
 void TForm1::btnSaveAsClick(QObject*) {

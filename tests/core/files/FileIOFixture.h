@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,13 @@ protected:
         char pattern[] = "/tmp/cromlet-fileio-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
+        // Backups that find no room beside their file go here, not to the
+        // home folder of whoever runs the tests.
+        char state[] = "/tmp/cromlet-state-XXXXXX";
+        ASSERT_NE(::mkdtemp(state), nullptr);
+        state_ = state;
+        if (const char* old = std::getenv("XDG_STATE_HOME")) oldState_ = old;
+        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
         descriptors_ = OpenDescriptorCount();
     }
     void TearDown() override {
@@ -127,6 +136,9 @@ protected:
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_))
             if (std::filesystem::is_directory(entry.symlink_status())) ::chmod(entry.path().c_str(), 0700);
         std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(state_);
+        if (oldState_) ::setenv("XDG_STATE_HOME", oldState_->c_str(), 1);
+        else ::unsetenv("XDG_STATE_HOME");
     }
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
@@ -170,7 +182,18 @@ protected:
         WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
 
+    // Every file in the fallback folder for backups, as paths below it.
+    std::vector<std::string> Backups() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(state_))
+            if (!entry.is_directory()) names.push_back(entry.path().lexically_relative(state_).string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     std::string dir_;
+    std::string state_;
+    std::optional<std::string> oldState_;
     int descriptors_ = 0;
     ScopedFileHooks hooks_;  // whatever a test swaps in goes when it ends
 };

@@ -99,7 +99,8 @@ TEST_F(FileIOTest, ALoadRefusesAnythingButARegularFileWithoutWaitingOrReading) {
         gVictim = Put("flipping.bin", "bytes");
         c.swapIn(gVictim);
         if (std::filesystem::is_regular_file(gVictim)) continue;  // no rights to make the node
-        EXPECT_EQ(FailureOf([] { ReadWholeFile(gVictim); }), (Failure{"Not a regular file", 5})) << c.what;
+        EXPECT_EQ(FailureOf([] { ReadWholeFile(gVictim); }), (Failure{"Not a regular file", iocode::kNotRegularFile}))
+            << c.what;
         std::filesystem::remove(gVictim);
     }
     for (const Case& c : cases) {

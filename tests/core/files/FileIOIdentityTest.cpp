@@ -37,6 +37,8 @@ std::string AclLettingNobodyRead() {
 
 constexpr char kAcl[] = "system.posix_acl_access";
 
+std::string gRefusing;  // the folder where an injected open refuses new files
+
 TEST_F(FileIOTest, ARenamedFileKeepsItsAclAndAttributes) {
     ::chmod(dir_.c_str(), 0755);
     const std::string path = Put("data.bin", "old");
@@ -99,7 +101,9 @@ TEST_F(FileIOTest, WhereARenameWouldChangeTheFileItIsWrittenInPlace) {
         {"a folder that refuses new files",
          [](FileIOHooks& h) {
              h.open = [](const char* path, int flags, mode_t mode) {
-                 return (flags & O_CREAT) ? (errno = EACCES, -1) : ::open(path, flags, mode);
+                 const bool newFile = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+                 return newFile && std::string(path).starts_with(gRefusing) ? (errno = EACCES, -1)
+                                                                            : ::open(path, flags, mode);
              };
          },
          false},
@@ -108,6 +112,7 @@ TEST_F(FileIOTest, WhereARenameWouldChangeTheFileItIsWrittenInPlace) {
         {"a rename across mounts",
          [](FileIOHooks& h) { h.rename = [](const char*, const char*) { return errno = EXDEV, -1; }; }, false},
     };
+    gRefusing = dir_;
     for (const Case& c : cases) {
         const std::string path = Put("data.bin", RandomBytes(5000, 3));
         ::chmod(path.c_str(), 0604);
@@ -130,7 +135,8 @@ TEST_F(FileIOTest, WhereARenameWouldChangeTheFileItIsWrittenInPlace) {
         if (tagged) {
             EXPECT_EQ(AttributeOf(path, "user.origin"), "cart") << c.what;
         }
-        EXPECT_EQ(Names().size(), c.secondName ? 2u : 1u) << c.what << ": a temporary file was left";
+        EXPECT_EQ(Names().size(), c.secondName ? 2u : 1u) << c.what << ": a temporary file or backup was left";
+        EXPECT_TRUE(Backups().empty()) << c.what;
         std::filesystem::remove(Path("other.bin"));
     }
 }
@@ -193,6 +199,7 @@ TEST_F(FileIOTest, AnotherUsersSaveKeepsTheFileWhereARenameCouldNot) {
     const std::string team = Put("shared/team.bin", "old");
     ASSERT_EQ(::chown(team.c_str(), 0, 65534), 0);  // root's, writable by the group
     ::chmod(team.c_str(), 0664);
+    ASSERT_EQ(::chown(state_.c_str(), 65534, 65534), 0);  // their backups' folder, as their home would be
 
     for (const std::string& path : {theirs, team}) {
         const Identity before = IdentityOf(path);
@@ -204,6 +211,7 @@ TEST_F(FileIOTest, AnotherUsersSaveKeepsTheFileWhereARenameCouldNot) {
     }
     EXPECT_EQ(Names("closed"), std::vector<std::string>{"theirs.bin"});
     EXPECT_EQ(Names("shared"), std::vector<std::string>{"team.bin"});
+    EXPECT_EQ(Backups(), std::vector<std::string>{}) << "made and removed again";
 }
 
 }  // namespace

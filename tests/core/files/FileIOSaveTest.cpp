@@ -53,7 +53,7 @@ TEST_F(FileIOTest, SaveOntoAPipeWritesIntoItAndNeverHangs) {
     const std::string fifo = Path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // No reader: the save fails at once instead of waiting for one.
-    EXPECT_EQ(FailureOf([&] { Save(fifo, "new"); }), (Failure{"I/O error 6", ENXIO}));
+    EXPECT_EQ(FailureOf([&] { Save(fifo, "new"); }), (Failure{"Pipe has no reader", iocode::kNoReader}));
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     Save(fifo, "new");
@@ -62,6 +62,38 @@ TEST_F(FileIOTest, SaveOntoAPipeWritesIntoItAndNeverHangs) {
     ::close(reader);
     EXPECT_EQ(std::string(got), "new");
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// Where the file system has no unnamed files, a save writes a hidden
+// temporary file instead: every save test of this kind runs both ways.
+int (*gOpen)(const char*, int, mode_t) = nullptr;
+
+int OpenWithoutUnnamedFiles(const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, -1;
+    return gOpen(path, flags, mode);
+}
+
+struct SaveWay {
+    const char* name;
+    bool unnamed;
+};
+constexpr SaveWay kSaveWays[] = {{"unnamed new file", true}, {"hidden temporary file", false}};
+
+// The hooks for one way of saving: the case's own, and for the hidden
+// temporary file an open that refuses O_TMPFILE before the case's open.
+FileIOHooks InWay(FileIOHooks hooks, const SaveWay& way) {
+    if (!way.unnamed) {
+        gOpen = hooks.open;
+        hooks.open = OpenWithoutUnnamedFiles;
+    }
+    return hooks;
+}
+
+template <typename Change>
+FileIOHooks With(Change change) {
+    FileIOHooks hooks = RealFileIOHooks();
+    change(hooks);
+    return hooks;
 }
 
 // Each system call of the save fails in turn, over an existing file and for
@@ -73,64 +105,94 @@ TEST_F(FileIOTest, FailedSaveKeepsTheOldFileWhole) {
         FileIOHooks hooks;
         Failure expected;
     };
-    const auto with = [](auto change) {
-        FileIOHooks hooks = RealFileIOHooks();
-        change(hooks);
-        return hooks;
-    };
     const std::vector<Case> cases = {
         {"write takes half, then nothing",
-         with([](FileIOHooks& h) {
+         With([](FileIOHooks& h) {
              h.write = [](int fd, const void* data, size_t count) {
                  return ++gCalls == 1 ? ::write(fd, data, count / 2) : 0;
              };
          }),
          {"Disk full", 101}},
         {"write fills the disk",
-         with([](FileIOHooks& h) {
+         With([](FileIOHooks& h) {
              h.write = [](int fd, const void* data, size_t count) {
                  return ++gCalls == 1 ? ::write(fd, data, std::min<size_t>(count, 100)) : (errno = ENOSPC, -1);
              };
          }),
          {"Disk full", 101}},
         {"write over quota",
-         with([](FileIOHooks& h) { h.write = [](int, const void*, size_t) -> ssize_t { return errno = EDQUOT, -1; }; }),
+         With([](FileIOHooks& h) { h.write = [](int, const void*, size_t) -> ssize_t { return errno = EDQUOT, -1; }; }),
          {"Disk full", 101}},
         {"write fails",
-         with([](FileIOHooks& h) { h.write = [](int, const void*, size_t) -> ssize_t { return errno = EIO, -1; }; }),
+         With([](FileIOHooks& h) { h.write = [](int, const void*, size_t) -> ssize_t { return errno = EIO, -1; }; }),
          {"I/O error 5", EIO}},
         {"fsync fails",
-         with([](FileIOHooks& h) { h.fsync = [](int) { return errno = EIO, -1; }; }),
-         {"I/O error 5", EIO}},
-        {"rename refused",
-         with([](FileIOHooks& h) { h.rename = [](const char*, const char*) { return errno = EACCES, -1; }; }),
-         {"File access denied", 5}},
-        {"rename fails",
-         with([](FileIOHooks& h) { h.rename = [](const char*, const char*) { return errno = EIO, -1; }; }),
+         With([](FileIOHooks& h) { h.fsync = [](int) { return errno = EIO, -1; }; }),
          {"I/O error 5", EIO}},
         {"folder not writable",
-         with([](FileIOHooks& h) { h.open = [](const char*, int, mode_t) { return errno = EACCES, -1; }; }),
+         With([](FileIOHooks& h) { h.open = [](const char*, int, mode_t) { return errno = EACCES, -1; }; }),
          {"File access denied", 5}},
         {"too many open files",
-         with([](FileIOHooks& h) { h.open = [](const char*, int, mode_t) { return errno = EMFILE, -1; }; }),
+         With([](FileIOHooks& h) { h.open = [](const char*, int, mode_t) { return errno = EMFILE, -1; }; }),
          {"Too many open files", 4}},
     };
     const std::string old = RandomBytes(3000, 9);
     const std::string fresh = RandomBytes(2000, 11);
-    for (const Case& c : cases) {
-        Put("data.bin", old);
-        ::chmod(Path("data.bin").c_str(), 0640);
-        {
-            ScopedFileHooks faulty(c.hooks);
-            gCalls = 0;
-            EXPECT_EQ(FailureOf([&] { Save(Path("data.bin"), fresh); }), c.expected) << c.what;
-            gCalls = 0;
-            EXPECT_EQ(FailureOf([&] { Save(Path("new.bin"), fresh); }), c.expected) << c.what << ", new file";
+    for (const SaveWay& way : kSaveWays)
+        for (const Case& c : cases) {
+            Put("data.bin", old);
+            ::chmod(Path("data.bin").c_str(), 0640);
+            {
+                ScopedFileHooks faulty(InWay(c.hooks, way));
+                gCalls = 0;
+                EXPECT_EQ(FailureOf([&] { Save(Path("data.bin"), fresh); }), c.expected) << c.what << ", " << way.name;
+                gCalls = 0;
+                EXPECT_EQ(FailureOf([&] { Save(Path("new.bin"), fresh); }), c.expected)
+                    << c.what << ", new file, " << way.name;
+            }
+            EXPECT_EQ(Contents(Path("data.bin")), old) << c.what;
+            EXPECT_EQ(ModeOf(Path("data.bin")), 0640u) << c.what;
+            EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"}) << c.what << ", " << way.name;
+            EXPECT_EQ(OpenDescriptorCount(), descriptors_) << c.what;
         }
-        EXPECT_EQ(Contents(Path("data.bin")), old) << c.what;
-        EXPECT_EQ(ModeOf(Path("data.bin")), 0640u) << c.what;
-        EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"}) << c.what;
-        EXPECT_EQ(OpenDescriptorCount(), descriptors_) << c.what;
+}
+
+// The last step puts the complete file in place: an unnamed file is linked
+// in (over an existing file through a hidden name and a rename), a hidden
+// temporary file renamed. When that fails the old file stays whole.
+TEST_F(FileIOTest, AFailedLinkOrRenameKeepsTheOldFileWhole) {
+    struct Case {
+        const char* what;
+        FileIOHooks hooks;
+        bool unnamed;
+        Failure existing, fresh;  // for a save over data.bin, and one to a new name
+    };
+    const Failure none{"(nothing thrown)", -1};
+    const auto renameFails =
+        With([](FileIOHooks& h) { h.rename = [](const char*, const char*) { return errno = EACCES, -1; }; });
+    const auto linkFails = With(
+        [](FileIOHooks& h) { h.linkat = [](int, const char*, int, const char*, int) { return errno = EIO, -1; }; });
+    const std::vector<Case> cases = {
+        {"rename refused", renameFails, true, {"File access denied", 5}, none},   // a new name needs no rename
+        {"rename refused", renameFails, false, {"File access denied", 5}, none},  // nor where names never clash
+        {"link fails", linkFails, true, {"I/O error 5", EIO}, {"I/O error 5", EIO}},
+        {"link fails", linkFails, false, none, none},  // no link is made
+    };
+    const std::string old = RandomBytes(3000, 9);
+    const std::string fresh = RandomBytes(2000, 11);
+    for (const Case& c : cases) {
+        const SaveWay& way = kSaveWays[c.unnamed ? 0 : 1];
+        Put("data.bin", old);
+        std::filesystem::remove(Path("new.bin"));
+        {
+            ScopedFileHooks faulty(InWay(c.hooks, way));
+            EXPECT_EQ(FailureOf([&] { Save(Path("data.bin"), fresh); }), c.existing) << c.what << ", " << way.name;
+            EXPECT_EQ(FailureOf([&] { Save(Path("new.bin"), fresh); }), c.fresh) << c.what << ", new, " << way.name;
+        }
+        EXPECT_EQ(Contents(Path("data.bin")), c.existing == none ? fresh : old) << c.what << ", " << way.name;
+        std::vector<std::string> names = {"data.bin"};
+        if (c.fresh == none) names.push_back("new.bin");
+        EXPECT_EQ(Names(), names) << c.what << ", " << way.name;
     }
 }
 

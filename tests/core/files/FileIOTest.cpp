@@ -35,12 +35,12 @@ TEST_F(FileIOTest, ErrorNumbersMapToTheirTextsAndCodes) {
         {EACCES, Path("gone.bin"), {"File access denied", 5}},
         {EPERM, Path("gone.bin"), {"File access denied", 5}},
         {EROFS, Path("gone.bin"), {"File access denied", 5}},
-        {ETXTBSY, Path("gone.bin"), {"File access denied", 5}},
         {EISDIR, Path("gone.bin"), {"File access denied", 5}},
         {ENOSPC, Path("gone.bin"), {"Disk full", 101}},
         {EDQUOT, Path("gone.bin"), {"Disk full", 101}},
         {EIO, Path("gone.bin"), {"I/O error 5", EIO}},
-        {EBUSY, Path("gone.bin"), {"I/O error 16", EBUSY}},
+        {ETXTBSY, Path("gone.bin"), {"File busy", 150}},  // a running program
+        {EBUSY, Path("gone.bin"), {"File busy", 150}},
         {EXDEV, Path("gone.bin"), {"I/O error 18", EXDEV}},
         {EFBIG, Path("gone.bin"), {"Disk full", 101}},  // the file-size limit
         {EPIPE, Path("gone.bin"), {"I/O error 32", EPIPE}},
@@ -48,6 +48,7 @@ TEST_F(FileIOTest, ErrorNumbersMapToTheirTextsAndCodes) {
     for (const Case& c : cases) {
         const EInOutError error = InOutError(c.error, c.path);
         EXPECT_EQ((Failure{error.what(), error.ErrorCode}), c.expected) << "errno " << c.error << " " << c.path;
+        EXPECT_EQ(error.SystemError, c.error) << "the cause stays known whatever the text";
     }
 }
 

@@ -1,6 +1,8 @@
 // Saves that fail: the error box names the cause, and nothing is lost: the
 // old file on disk, the buffer's byte order, the loaded file's name.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -142,6 +144,30 @@ TEST_F(FilesTest, AReadOnlyTargetGivesFileAccessDenied) {
     ExpectOneError("File access denied.");
     EXPECT_EQ(FileBytes(rom), original);
     EXPECT_EQ(FolderEntries(), QStringList{"rom.bin"});
+}
+
+// Between the load and "Save Changes" the file became a pipe with a reader
+// waiting: the save is refused with the reason, and nothing goes into the
+// pipe; "Save File As..." onto the same pipe writes into it.
+TEST_F(FilesTest, SaveChangesRefusesAFileThatIsNoLongerARegularFile) {
+    const QString rom = WriteFixture("rom.bin", Pattern(64));
+    LoadThroughButton(rom);
+    const QByteArray native = QFile::encodeName(rom);
+    ASSERT_EQ(::unlink(native.constData()), 0);
+    ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+    const int reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    form->btnSave->click();
+    ExpectOneError("No longer a regular file.");
+    char got[64];
+    EXPECT_LE(::read(reader, got, sizeof got), 0);
+
+    dialogs.errors.clear();
+    dialogs.files.push_back(rom);
+    form->btnSaveAs->click();
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(::read(reader, got, sizeof got), ssize_t(sizeof got));
+    ::close(reader);
 }
 
 TEST_F(FilesTest, AFolderAsTargetGivesFileAccessDenied) {

@@ -34,6 +34,10 @@ int RenameAfterRemoval(const char* from, const char* to) {
     RemoveDoomed();
     return ::rename(from, to);
 }
+int LinkAfterRemoval(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+    RemoveDoomed();
+    return ::linkat(fromFolder, from, toFolder, to, flags);
+}
 
 // The first write takes half, then the disk is full.
 int gWrites = 0;
@@ -166,7 +170,11 @@ TEST_F(FaultsTest, AFolderRemovedBetweenChoosingAndWritingLosesNothing) {
         const char* what;
         void (*install)(FileIOHooks&);
     } moments[] = {{"before the new file is made", [](FileIOHooks& h) { h.open = OpenAfterRemoval; }},
-                   {"after the new content is written", [](FileIOHooks& h) { h.rename = RenameAfterRemoval; }}};
+                   {"after the new content is written", [](FileIOHooks& h) {
+                        // A complete new file is linked in, or renamed, whichever comes first.
+                        h.rename = RenameAfterRemoval;
+                        h.linkat = LinkAfterRemoval;
+                    }}};
     for (const auto& moment : moments) {
         for (const Target& t : targets) {
             SCOPED_TRACE(std::string(t.what) + ", " + moment.what);
