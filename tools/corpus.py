@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Builds the real-data corpus from game disassemblies and measures scan and find on it.
+
+Usage:
+  corpus.py build SOURCES OUT   SOURCES: a folder of checkouts (named as the repositories) or of
+                                bare mirrors (OWNER+NAME/repo); OUT gets one image and one
+                                manifest per game, the states, HELDOUT, README.txt and READY
+  corpus.py table OUT CLI       scan every image with CLI, print the quality table (Markdown)
+  corpus.py find OUT CLI        find every state's lines with CLI, print right-address-first counts
+
+The game data stays in OUT, outside the repository: it is not ours to publish.
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+import corpus_join
+import corpus_states
+
+# name, repository, top source file (from the checkout root), held out of all tuning, real build
+GAMES = [
+    ("sonic1", "sonicretro/s1disasm", "sonic.asm", False, None),
+    ("sonic2", "sonicretro/s2disasm", "s2.asm", False, None),
+    ("puyo", "Nasina7/puyodisasm", "puyo.asm", False, ["bash", "build.sh"]),
+    ("sonic3", "sonicretro/skdisasm", "s3.asm", True, None),
+    ("landstalker", "lordmir/landstalker_disasm", "landstalker_us.asm", True, None),
+]
+BUILT_ROM = {"puyo": "out/puyobuilt.bin"}
+
+README = """Cromlet's real-data corpus, rebuilt by tools/corpus.py build (not part of the repository).
+
+Per game NAME:
+  NAME.bin    the image: the ROM the disassembly's own tools built (method "built"), or its binary
+              includes joined in source order with one rts word where code stood (method "join",
+              not bootable)
+  NAME.json   {"game", "repository", "commit", "method", "heldout", "image", "palettes": [{"offset",
+              "length" (words), "file" (in the disassembly), "also" (other offsets holding the same
+              words, built images only)}]}
+  states/NAME-*.cram  128-byte colour-memory dumps (big-endian) made from known palettes, with
+              cycling colours and fades applied; states/NAME.json says which palette each line
+              came from, where it starts and what was changed
+  src/        the checkouts the images were built from
+HELDOUT lists the games kept out of all tuning, one a line. READY appears when all of this is done.
+"""
+
+
+def run(command, cwd):
+    return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+
+def checkout(sources, repository, out):
+    """The checkout of repository under sources, exported from a bare mirror into out/src if need be."""
+    owner, name = repository.split("/")
+    for candidate in (os.path.join(sources, name), os.path.join(sources, owner + "+" + name)):
+        if os.path.isfile(os.path.join(candidate, "README.md")) or os.path.isdir(os.path.join(candidate, ".git")):
+            return candidate, commit_of(candidate)
+    mirror = os.path.join(sources, owner + "+" + name, "repo")
+    if not os.path.isdir(mirror):
+        return None, None
+    target = os.path.join(out, "src", name)
+    if not os.path.isdir(target):
+        os.makedirs(target)
+        # Mirrors may lack their largest files; export what is there.
+        listing = subprocess.run(["git", "--git-dir", mirror, "ls-tree", "-r", "HEAD"], stdout=subprocess.PIPE,
+                                 text=True, check=True).stdout.splitlines()
+        present = [line.split("\t", 1)[1] for line in listing
+                   if subprocess.run(["git", "--git-dir", mirror, "cat-file", "-e", line.split()[2]]).returncode == 0]
+        archive = subprocess.run(["git", "--git-dir", mirror, "archive", "HEAD", "--"] + present,
+                                 stdout=subprocess.PIPE, check=True).stdout
+        subprocess.run(["tar", "-x", "-C", target], input=archive, check=True)
+    head = subprocess.run(["git", "--git-dir", mirror, "rev-parse", "HEAD"], stdout=subprocess.PIPE, text=True)
+    return target, head.stdout.strip()
+
+
+def commit_of(folder):
+    head = subprocess.run(["git", "-C", folder, "rev-parse", "HEAD"], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, text=True)
+    return head.stdout.strip() or None
+
+
+def occurrences(image, data):
+    found, at = [], image.find(data)
+    while at >= 0:
+        if at % 2 == 0:
+            found.append(at)
+        at = image.find(data, at + 1)
+    return found
+
+
+def built_image(name, root, command, joined, scratch):
+    """The ROM the disassembly's own build makes, and its palettes found by content; None if it fails."""
+    work = os.path.join(scratch, name)
+    shutil.rmtree(work, ignore_errors=True)
+    shutil.copytree(root, work, symlinks=True)
+    result = run(command, work)
+    rom = os.path.join(work, BUILT_ROM[name])
+    if result.returncode != 0 or not os.path.isfile(rom):
+        print("%s: the build failed, joining instead:\n%s" % (name, result.stdout[-2000:]), file=sys.stderr)
+        return None
+    image = open(rom, "rb").read()
+    palettes = []
+    for palette in joined.palettes:
+        data = bytes(joined.image[palette["offset"] : palette["offset"] + 2 * palette["length"]])
+        at = occurrences(image, data)
+        if at:
+            palettes.append(dict(palette, offset=at[0], also=at[1:]))
+    return image, palettes
+
+
+def build(sources, out):
+    os.makedirs(out, exist_ok=True)
+    for marker in ("READY",):
+        if os.path.exists(os.path.join(out, marker)):
+            os.remove(os.path.join(out, marker))
+    scratch = os.path.join(out, "work")
+    for name, repository, main, heldout, command in GAMES:
+        root, commit = checkout(sources, repository, out)
+        if root is None:
+            print("%s: no checkout or mirror of %s under %s, left out" % (name, repository, sources), file=sys.stderr)
+            continue
+        joined = corpus_join.join(root, main)
+        image, palettes, method = bytes(joined.image), joined.palettes, "join"
+        built = built_image(name, root, command, joined, scratch) if command else None
+        if built:
+            (image, palettes), method = built, "built"
+        with open(os.path.join(out, name + ".bin"), "wb") as f:
+            f.write(image)
+        manifest = {"game": name, "repository": repository, "commit": commit, "method": method,
+                    "heldout": heldout, "image": name + ".bin", "palettes": palettes,
+                    "left_out": sorted(set(joined.skipped))}
+        with open(os.path.join(out, name + ".json"), "w") as f:
+            json.dump(manifest, f, indent=1)
+        corpus_states.make(out, manifest, image)
+        print("%s: %s, %d bytes, %d palettes (%d palette files not colour words)"
+              % (name, method, len(image), len(palettes), len(manifest["left_out"])))
+    with open(os.path.join(out, "HELDOUT"), "w") as f:
+        f.write("".join(game[0] + "\n" for game in GAMES if game[3]))
+    with open(os.path.join(out, "README.txt"), "w") as f:
+        f.write(README)
+    open(os.path.join(out, "READY"), "w").close()
+
+
+def manifests(out):
+    """Every game's manifest in out, tuning games first."""
+    found = []
+    for name in sorted(os.listdir(out)):
+        path = os.path.join(out, name)
+        if name.endswith(".json") and os.path.isfile(path):
+            manifest = json.load(open(path))
+            if "palettes" in manifest and "image" in manifest:
+                found.append(manifest)
+    return sorted(found, key=lambda m: (m.get("heldout", False), m["game"]))
+
+
+def sections(out, measure, header):
+    """Prints one Markdown table per group (tuning, held out) of measure(manifest) rows."""
+    status = 0
+    for heldout, title in ((False, "Tuning games"), (True, "Held-out games (never used for tuning)")):
+        games = [m for m in manifests(out) if m.get("heldout", False) == heldout]
+        if not games:
+            continue
+        print("\n**%s**\n" % title)
+        print("| " + " | ".join(header) + " |")
+        print("|" + "---|" * len(header))
+        for manifest in games:
+            try:
+                row = measure(manifest)
+            except (OSError, ValueError, subprocess.SubprocessError) as error:
+                print("corpus: %s: %s" % (manifest["game"], error), file=sys.stderr)
+                status = 1
+                continue
+            print("| " + " | ".join(str(cell) for cell in row) + " |")
+    return status
+
+
+def main(argv):
+    import corpus_measure
+
+    if len(argv) == 4 and argv[1] == "build":
+        build(argv[2], argv[3])
+        return 0
+    if len(argv) == 4 and argv[1] == "table":
+        return sections(argv[2], lambda m: corpus_measure.table_row(argv[2], m, argv[3]), corpus_measure.TABLE_HEADER)
+    if len(argv) == 4 and argv[1] == "find":
+        return sections(argv[2], lambda m: corpus_measure.find_row(argv[2], m, argv[3]), corpus_measure.FIND_HEADER)
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
