@@ -2,9 +2,12 @@
 """Builds the real-data corpus from game disassemblies and measures scan and find on it.
 
 Usage:
-  corpus.py build SOURCES OUT   SOURCES: a folder of checkouts (named as the repositories) or of
+  corpus.py build SOURCES OUT [GAMES.json]
+                                SOURCES: a folder of checkouts (named as the repositories) or of
                                 bare mirrors (OWNER+NAME/repo); OUT gets one image and one
-                                manifest per game, the states, HELDOUT, README.txt and READY
+                                manifest per game, the states, HELDOUT, README.txt and READY.
+                                GAMES.json replaces the list of games: objects with name,
+                                repository, main, and optionally heldout, build and rom
   corpus.py table OUT CLI       scan every image with CLI, print the quality table (Markdown)
   corpus.py find OUT CLI        find every state's lines with CLI, print right-address-first counts
 
@@ -18,16 +21,21 @@ import sys
 
 import corpus_join
 import corpus_states
+from corpus_join import read_bytes, read_json
 
-# name, repository, top source file (from the checkout root), held out of all tuning, real build
+# Top source files are named from the checkout's root. A game with a build command is built with
+# the disassembly's own tools (its ROM is "rom"), and joined if that fails. Sonic 3's top file is
+# s3.asm: the combined game's source is too large for some mirrors. Shining Force II is left out:
+# its data is split from a ROM, not kept in the repository.
 GAMES = [
-    ("sonic1", "sonicretro/s1disasm", "sonic.asm", False, None),
-    ("sonic2", "sonicretro/s2disasm", "s2.asm", False, None),
-    ("puyo", "Nasina7/puyodisasm", "puyo.asm", False, ["bash", "build.sh"]),
-    ("sonic3", "sonicretro/skdisasm", "s3.asm", True, None),
-    ("landstalker", "lordmir/landstalker_disasm", "landstalker_us.asm", True, None),
+    {"name": "sonic1", "repository": "sonicretro/s1disasm", "main": "sonic.asm"},
+    {"name": "sonic2", "repository": "sonicretro/s2disasm", "main": "s2.asm"},
+    {"name": "puyo", "repository": "Nasina7/puyodisasm", "main": "puyo.asm", "build": ["bash", "build.sh"],
+     "rom": "out/puyobuilt.bin"},
+    {"name": "sonic3", "repository": "sonicretro/skdisasm", "main": "s3.asm", "heldout": True},
+    {"name": "landstalker", "repository": "lordmir/landstalker_disasm", "main": "landstalker_us.asm",
+     "heldout": True},
 ]
-BUILT_ROM = {"puyo": "out/puyobuilt.bin"}
 
 README = """Cromlet's real-data corpus, rebuilt by tools/corpus.py build (not part of the repository).
 
@@ -50,18 +58,18 @@ def run(command, cwd):
     return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
 
-def checkout(sources, repository, out):
+def checkout(sources, repository, main, out):
     """The checkout of repository under sources, exported from a bare mirror into out/src if need be."""
     owner, name = repository.split("/")
     for candidate in (os.path.join(sources, name), os.path.join(sources, owner + "+" + name)):
-        if os.path.isfile(os.path.join(candidate, "README.md")) or os.path.isdir(os.path.join(candidate, ".git")):
+        if os.path.isfile(os.path.join(candidate, main)):
             return candidate, commit_of(candidate)
     mirror = os.path.join(sources, owner + "+" + name, "repo")
     if not os.path.isdir(mirror):
         return None, None
     target = os.path.join(out, "src", name)
-    if not os.path.isdir(target):
-        os.makedirs(target)
+    if not os.path.isfile(os.path.join(target, main)):
+        os.makedirs(target, exist_ok=True)
         # Mirrors may lack their largest files; export what is there.
         listing = subprocess.run(["git", "--git-dir", mirror, "ls-tree", "-r", "HEAD"], stdout=subprocess.PIPE,
                                  text=True, check=True).stdout.splitlines()
@@ -89,17 +97,18 @@ def occurrences(image, data):
     return found
 
 
-def built_image(name, root, command, joined, scratch):
+def built_image(game, root, joined, scratch):
     """The ROM the disassembly's own build makes, and its palettes found by content; None if it fails."""
+    name = game["name"]
     work = os.path.join(scratch, name)
     shutil.rmtree(work, ignore_errors=True)
     shutil.copytree(root, work, symlinks=True)
-    result = run(command, work)
-    rom = os.path.join(work, BUILT_ROM[name])
+    result = run(game["build"], work)
+    rom = os.path.join(work, game["rom"])
     if result.returncode != 0 or not os.path.isfile(rom):
         print("%s: the build failed, joining instead:\n%s" % (name, result.stdout[-2000:]), file=sys.stderr)
         return None
-    image = open(rom, "rb").read()
+    image = read_bytes(rom)
     palettes = []
     for palette in joined.palettes:
         data = bytes(joined.image[palette["offset"] : palette["offset"] + 2 * palette["length"]])
@@ -109,20 +118,20 @@ def built_image(name, root, command, joined, scratch):
     return image, palettes
 
 
-def build(sources, out):
+def build(sources, out, games):
     os.makedirs(out, exist_ok=True)
-    for marker in ("READY",):
-        if os.path.exists(os.path.join(out, marker)):
-            os.remove(os.path.join(out, marker))
+    if os.path.exists(os.path.join(out, "READY")):
+        os.remove(os.path.join(out, "READY"))
     scratch = os.path.join(out, "work")
-    for name, repository, main, heldout, command in GAMES:
-        root, commit = checkout(sources, repository, out)
+    for game in games:
+        name, repository, heldout = game["name"], game["repository"], game.get("heldout", False)
+        root, commit = checkout(sources, repository, game["main"], out)
         if root is None:
             print("%s: no checkout or mirror of %s under %s, left out" % (name, repository, sources), file=sys.stderr)
             continue
-        joined = corpus_join.join(root, main)
+        joined = corpus_join.join(root, game["main"])
         image, palettes, method = bytes(joined.image), joined.palettes, "join"
-        built = built_image(name, root, command, joined, scratch) if command else None
+        built = built_image(game, root, joined, scratch) if game.get("build") else None
         if built:
             (image, palettes), method = built, "built"
         with open(os.path.join(out, name + ".bin"), "wb") as f:
@@ -136,7 +145,7 @@ def build(sources, out):
         print("%s: %s, %d bytes, %d palettes (%d palette files not colour words)"
               % (name, method, len(image), len(palettes), len(manifest["left_out"])))
     with open(os.path.join(out, "HELDOUT"), "w") as f:
-        f.write("".join(game[0] + "\n" for game in GAMES if game[3]))
+        f.write("".join(game["name"] + "\n" for game in games if game.get("heldout")))
     with open(os.path.join(out, "README.txt"), "w") as f:
         f.write(README)
     open(os.path.join(out, "READY"), "w").close()
@@ -148,7 +157,7 @@ def manifests(out):
     for name in sorted(os.listdir(out)):
         path = os.path.join(out, name)
         if name.endswith(".json") and os.path.isfile(path):
-            manifest = json.load(open(path))
+            manifest = read_json(path)
             if "palettes" in manifest and "image" in manifest:
                 found.append(manifest)
     return sorted(found, key=lambda m: (m.get("heldout", False), m["game"]))
@@ -178,8 +187,8 @@ def sections(out, measure, header):
 def main(argv):
     import corpus_measure
 
-    if len(argv) == 4 and argv[1] == "build":
-        build(argv[2], argv[3])
+    if len(argv) in (4, 5) and argv[1] == "build":
+        build(argv[2], argv[3], read_json(argv[4]) if len(argv) == 5 else GAMES)
         return 0
     if len(argv) == 4 and argv[1] == "table":
         return sections(argv[2], lambda m: corpus_measure.table_row(argv[2], m, argv[3]), corpus_measure.TABLE_HEADER)

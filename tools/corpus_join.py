@@ -6,6 +6,7 @@ is copied, plain dc.b/dc.w/dc.l lines of numbers are written, and one rts word
 stands where a stretch of code stood. Conditional assembly is not evaluated:
 both sides of an if are joined. Where each palette file lands is recorded.
 """
+import json
 import os
 import re
 
@@ -22,6 +23,16 @@ MNEMONIC = re.compile(
     re.I,
 )
 PALETTE_PATH = re.compile(r"palette|\.pal$", re.I)
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def read_json(path):
+    with open(path) as f:
+        return json.load(f)
 
 
 def number(text):
@@ -103,7 +114,7 @@ class Join:
         if found is None:
             self.missing.append(path)
             return
-        data = open(found, "rb").read()
+        data = read_bytes(found)
         parts = [number(p) for p in QUOTED.sub("", arguments).split(",")[1:]]
         if parts and parts[0] is not None:
             end = parts[0] + parts[1] if len(parts) > 1 and parts[1] is not None else None

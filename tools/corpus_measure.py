@@ -10,6 +10,8 @@ import re
 import statistics
 import subprocess
 
+from corpus_join import read_bytes, read_json
+
 TABLE_HEADER = ["Game", "Image", "Known palettes", "Exact first word", "Inside a row", "Median rank",
                 "Worst rank", "Top 10 real", "Top 20 real", "Rows", "Tables above byte tables"]
 FIND_HEADER = ["Game", "States", "Lines", "Mostly in place", "Right address first", "Faded lines named"]
@@ -73,7 +75,7 @@ def table_judgement(rows, real, image):
 
 def table_row(out, manifest, command):
     image_path = os.path.join(out, manifest["image"])
-    image = open(image_path, "rb").read()
+    image = read_bytes(image_path)
     rows = scan_rows(image_path, command)
     held = spans(manifest)
     real = [sum(1 for s, e in held if s < end and address < e) for address, end, _, _ in rows]
@@ -155,8 +157,8 @@ def find_row(out, manifest, command):
     if not os.path.isfile(record_path):
         return [manifest["game"], 0, 0, "-", "-", "-"]
     image_path = os.path.join(out, manifest["image"])
-    image = open(image_path, "rb").read()
-    record = json.load(open(record_path))
+    image = read_bytes(image_path)
+    record = read_json(record_path)
     lines = mostly = right = faded = faded_named = 0
     for state in record["states"]:
         named = first_addresses(cli([command, "find", image_path, os.path.join(out, "states", state["state"])]))
