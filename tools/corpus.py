@@ -9,7 +9,9 @@ Usage:
                                 GAMES.json replaces the list of games: objects with name,
                                 repository, main, and optionally heldout, build and rom
   corpus.py table OUT CLI       scan every image with CLI, print the quality table (Markdown)
-  corpus.py find OUT CLI        find every state's lines with CLI, print right-address-first counts
+  corpus.py find OUT CLI        find every state's lines with CLI, print right-address-first counts:
+                                states made from known palettes, and for built images the states
+                                blastem took (when blastem, xvfb-run and xdotool are installed)
 
 The game data stays in OUT, outside the repository: it is not ours to publish.
 """
@@ -19,6 +21,7 @@ import shutil
 import subprocess
 import sys
 
+import corpus_capture
 import corpus_join
 import corpus_states
 from corpus_join import read_bytes, read_json
@@ -142,6 +145,8 @@ def build(sources, out, games):
         with open(os.path.join(out, name + ".json"), "w") as f:
             json.dump(manifest, f, indent=1)
         corpus_states.make(out, manifest, image)
+        if method == "built":
+            corpus_capture.capture(out, manifest)
         print("%s: %s, %d bytes, %d palettes (%d palette files not colour words)"
               % (name, method, len(image), len(palettes), len(manifest["left_out"])))
     with open(os.path.join(out, "HELDOUT"), "w") as f:
@@ -180,7 +185,8 @@ def sections(out, measure, header):
                 print("corpus: %s: %s" % (manifest["game"], error), file=sys.stderr)
                 status = 1
                 continue
-            print("| " + " | ".join(str(cell) for cell in row) + " |")
+            for cells in row if isinstance(row[0], list) else [row]:
+                print("| " + " | ".join(str(cell) for cell in cells) + " |")
     return status
 
 
@@ -193,7 +199,7 @@ def main(argv):
     if len(argv) == 4 and argv[1] == "table":
         return sections(argv[2], lambda m: corpus_measure.table_row(argv[2], m, argv[3]), corpus_measure.TABLE_HEADER)
     if len(argv) == 4 and argv[1] == "find":
-        return sections(argv[2], lambda m: corpus_measure.find_row(argv[2], m, argv[3]), corpus_measure.FIND_HEADER)
+        return sections(argv[2], lambda m: corpus_measure.find_rows(argv[2], m, argv[3]), corpus_measure.FIND_HEADER)
     print(__doc__, file=sys.stderr)
     return 2
 

@@ -14,7 +14,7 @@ from corpus_join import read_bytes, read_json
 
 TABLE_HEADER = ["Game", "Image", "Known palettes", "Exact first word", "Inside a row", "Median rank",
                 "Worst rank", "Top 10 real", "Top 20 real", "Rows", "Tables above byte tables"]
-FIND_HEADER = ["Game", "States", "Lines", "Mostly in place", "Right address first", "Faded lines named"]
+FIND_HEADER = ["Game", "States from", "States", "Lines", "Mostly in place", "Right address first", "Faded lines named"]
 ADDRESS_KEYS = ("address", "start", "offset")
 
 
@@ -152,20 +152,26 @@ def in_place(image, line):
     return sum(1 for i in range(0, 32, 2) if stored[i : i + 2] == words[i : i + 2])
 
 
-def find_row(out, manifest, command):
-    record_path = os.path.join(out, "states", manifest["game"] + ".json")
-    if not os.path.isfile(record_path):
-        return [manifest["game"], 0, 0, "-", "-", "-"]
+def find_rows(out, manifest, command):
+    """One row for the states made from known palettes, one for the emulator's if there are any."""
+    rows = []
+    for suffix, kind in (("", "made"), ("-live", "emulator")):
+        record_path = os.path.join(out, "states", manifest["game"] + suffix + ".json")
+        if os.path.isfile(record_path):
+            rows.append(find_row(out, manifest, command, read_json(record_path), kind))
+    return rows or [[manifest["game"], "-", 0, 0, "-", "-", "-"]]
+
+
+def find_row(out, manifest, command, record, kind):
     image_path = os.path.join(out, manifest["image"])
     image = read_bytes(image_path)
-    record = read_json(record_path)
     lines = mostly = right = faded = faded_named = 0
     for state in record["states"]:
         named = first_addresses(cli([command, "find", image_path, os.path.join(out, "states", state["state"])]))
+        lines += 4
         for line in state["lines"]:
             source = image[line["address"] : line["address"] + 32]
             line = dict(line, source=[source.hex()])
-            lines += 1
             good = named.get(line["line"]) in right_addresses(image, line)
             if line["change"] in ("halve", "down"):
                 faded += 1
@@ -173,5 +179,5 @@ def find_row(out, manifest, command):
             elif in_place(image, line) >= 9:
                 mostly += 1
                 right += good
-    return [manifest["game"], len(record["states"]), lines, mostly, percent(right, mostly),
+    return [manifest["game"], kind, len(record["states"]), lines, mostly, percent(right, mostly),
             "%d of %d" % (faded_named, faded)]

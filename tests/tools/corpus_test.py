@@ -168,7 +168,7 @@ class EndToEndTest(unittest.TestCase):
             self.assertEqual(found.returncode, 0, found.stderr)
             rows = [line.split(" | ") for line in found.stdout.splitlines() if line.startswith("| tuned")]
             self.assertEqual(len(rows), 1, found.stdout)
-            self.assertEqual(rows[0][1:3], ["4", "16"])  # four states of four lines
+            self.assertEqual(rows[0][1:4], ["made", "4", "16"])  # four states of four lines
 
 
 if __name__ == "__main__":
