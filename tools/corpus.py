@@ -27,15 +27,19 @@ import corpus_states
 from corpus_join import read_bytes, read_json
 
 # Top source files are named from the checkout's root. A game with a build command is built with
-# the disassembly's own tools (its ROM is "rom"), and joined if that fails. Sonic 3's top file is
+# the disassembly's own tools (its ROM is "rom"), and joined if that fails; "start" lists the
+# seconds at which Start is pressed while taking its emulator states. Sonic 1's assembler is a
+# 32-bit build and Landstalker's runs on Windows only: both are joined. Sonic 3's top file is
 # s3.asm: the combined game's source is too large for some mirrors. Shining Force II is left out:
 # its data is split from a ROM, not kept in the repository.
 GAMES = [
     {"name": "sonic1", "repository": "sonicretro/s1disasm", "main": "sonic.asm"},
-    {"name": "sonic2", "repository": "sonicretro/s2disasm", "main": "s2.asm"},
+    {"name": "sonic2", "repository": "sonicretro/s2disasm", "main": "s2.asm", "build": ["lua", "build.lua"],
+     "rom": "s2built.bin", "start": [12]},
     {"name": "puyo", "repository": "Nasina7/puyodisasm", "main": "puyo.asm", "build": ["bash", "build.sh"],
      "rom": "out/puyobuilt.bin"},
-    {"name": "sonic3", "repository": "sonicretro/skdisasm", "main": "s3.asm", "heldout": True},
+    {"name": "sonic3", "repository": "sonicretro/skdisasm", "main": "s3.asm", "heldout": True,
+     "build": ["lua", "buildS3.lua"], "rom": "s3built.bin", "start": [12, 15]},
     {"name": "landstalker", "repository": "lordmir/landstalker_disasm", "main": "landstalker_us.asm",
      "heldout": True},
 ]
@@ -126,6 +130,7 @@ def build(sources, out, games):
     if os.path.exists(os.path.join(out, "READY")):
         os.remove(os.path.join(out, "READY"))
     scratch = os.path.join(out, "work")
+    shutil.rmtree(os.path.join(out, "states"), ignore_errors=True)
     for game in games:
         name, repository, heldout = game["name"], game["repository"], game.get("heldout", False)
         root, commit = checkout(sources, repository, game["main"], out)
@@ -146,7 +151,7 @@ def build(sources, out, games):
             json.dump(manifest, f, indent=1)
         corpus_states.make(out, manifest, image)
         if method == "built":
-            corpus_capture.capture(out, manifest)
+            corpus_capture.capture(out, manifest, game.get("start", []))
         print("%s: %s, %d bytes, %d palettes (%d palette files not colour words)"
               % (name, method, len(image), len(palettes), len(manifest["left_out"])))
     with open(os.path.join(out, "HELDOUT"), "w") as f:

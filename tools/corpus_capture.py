@@ -1,7 +1,7 @@
 """Emulator states of a bootable corpus image, taken with blastem under Xvfb.
 
-The game runs untouched (title, then its demo play) and a quick save is taken at each of a few
-moments. Each state's colour-memory lines are then matched against the known palettes: a line
+The game runs from power on, Start pressed at the moments its entry in the games list gives
+(to leave the title for play), and a quick save is taken at each of a few moments. Each state's colour-memory lines are then matched against the known palettes: a line
 whose colours mostly sit at one palette's place gets that place as its right address.
 """
 import json
@@ -13,8 +13,9 @@ import sys
 import time
 
 from corpus_join import read_bytes
+from corpus_states import varied
 
-MOMENTS = (3, 8, 14, 22, 32, 45)  # seconds after the window appears
+MOMENTS = (3, 8, 20, 30, 40, 50)  # seconds after the window appears
 BLASTEM = "/usr/games/blastem"
 VDP_SECTION = 3
 
@@ -51,14 +52,13 @@ def lines_of(image, manifest, cram):
     for number in range(4):
         words = cram[16 * number : 16 * number + 16]
         start, count = best_place(image, manifest, words)
-        # A line of one or two colours (black, unused) sits everywhere: no address is right.
-        if start is not None and count >= 9 and len(set(words)) >= 4:
+        if start is not None and count >= 9 and varied(words):
             lines.append({"line": number, "address": start, "file": "", "change": "live",
                           "words": ["%04X" % w for w in words]})
     return lines
 
 
-def inside_x(rom, folder, name):
+def inside_x(rom, folder, name, presses):
     home = os.path.join(folder, "home-" + name)
     shutil.rmtree(home, ignore_errors=True)
     os.makedirs(home)
@@ -68,8 +68,14 @@ def inside_x(rom, folder, name):
         window = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "BlastEm"],
                                 stdout=subprocess.PIPE, text=True).stdout.split()[0]
         began, saved = time.time(), os.path.join(home, ".local", "share", "blastem", name, "quicksave.state")
-        for moment in MOMENTS:
+        events = sorted([(m, "grave") for m in MOMENTS] + [(float(p), "Return") for p in presses.split(",") if p])
+        for moment, key in events:
             time.sleep(max(0, began + moment - time.time()))
+            if key == "Return":
+                subprocess.run(["xdotool", "keydown", "--window", window, "Return"])
+                time.sleep(0.2)
+                subprocess.run(["xdotool", "keyup", "--window", window, "Return"])
+                continue
             before = os.path.getmtime(saved) if os.path.exists(saved) else 0
             subprocess.run(["xdotool", "key", "--window", window, "grave"])
             for _ in range(100):
@@ -83,7 +89,7 @@ def inside_x(rom, folder, name):
         emulator.wait()
 
 
-def capture(out, manifest):
+def capture(out, manifest, presses=()):
     """Takes the states of one game into out/states and writes their lines to states/GAME-live.json."""
     folder = os.path.join(out, "states")
     os.makedirs(folder, exist_ok=True)
@@ -94,7 +100,7 @@ def capture(out, manifest):
     # blastem names its save folder after the ROM file.
     rom_name = os.path.splitext(os.path.basename(rom))[0]
     subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, os.path.abspath(__file__),
-                    rom, folder, rom_name], check=False)
+                    rom, folder, rom_name, ",".join(str(p) for p in presses)], check=False)
     image, record = read_bytes(rom), []
     for moment in MOMENTS:
         path = os.path.join(folder, "%s-%02ds.state" % (rom_name, moment))
@@ -102,8 +108,8 @@ def capture(out, manifest):
             record.append({"state": os.path.basename(path),
                            "lines": lines_of(image, manifest, cram_of_state(read_bytes(path)))})
     with open(os.path.join(folder, manifest["game"] + "-live.json"), "w") as f:
-        json.dump({"game": manifest["game"], "made": "blastem, untouched from power on", "states": record}, f, indent=1)
+        json.dump({"game": manifest["game"], "made": "blastem from power on, Start at %s s" % list(presses), "states": record}, f, indent=1)
 
 
 if __name__ == "__main__":
-    inside_x(*sys.argv[1:4])
+    inside_x(*sys.argv[1:5])

@@ -16,6 +16,7 @@ TABLE_HEADER = ["Game", "Image", "Known palettes", "Exact first word", "Inside a
                 "Worst rank", "Top 10 real", "Top 20 real", "Rows", "Tables above byte tables"]
 FIND_HEADER = ["Game", "States from", "States", "Lines", "Mostly in place", "Right address first", "Faded lines named"]
 ADDRESS_KEYS = ("address", "start", "offset")
+FADES = ("halve", "down")
 
 
 def cli(command):
@@ -135,21 +136,24 @@ def first_addresses(output):
     return first
 
 
-def right_addresses(image, line):
-    """Every line start where the image holds the words the line was taken from."""
-    start, words = line["address"], bytes.fromhex("".join(line["source"]))
-    found, at = set(), image.find(words)
-    while at >= 0:
-        if at % 2 == 0:
-            found.add(at)
-        at = image.find(words, at + 1)
-    return found | {start}
-
-
-def in_place(image, line):
-    stored = image[line["address"] : line["address"] + 32]
+def in_place(image, line, address=None):
+    """How many of the line's colours the image holds at address (the line's own place by default)."""
+    address = line["address"] if address is None else address
+    stored = image[address : address + 32] if address >= 0 else b""
     words = bytes.fromhex("".join(line["words"]))
     return sum(1 for i in range(0, 32, 2) if stored[i : i + 2] == words[i : i + 2])
+
+
+def named_right(image, line, named):
+    """The line's own place, or one holding at least as many of its colours (the game may have
+    read either, find cannot tell them apart); for a faded line, a place holding the same words."""
+    if named is None or named < 0:
+        return False
+    if named == line["address"]:
+        return True
+    if line["change"] in FADES:
+        return image[named : named + 32] == image[line["address"] : line["address"] + 32]
+    return in_place(image, line, named) >= in_place(image, line)
 
 
 def find_rows(out, manifest, command):
@@ -170,10 +174,8 @@ def find_row(out, manifest, command, record, kind):
         named = first_addresses(cli([command, "find", image_path, os.path.join(out, "states", state["state"])]))
         lines += 4
         for line in state["lines"]:
-            source = image[line["address"] : line["address"] + 32]
-            line = dict(line, source=[source.hex()])
-            good = named.get(line["line"]) in right_addresses(image, line)
-            if line["change"] in ("halve", "down"):
+            good = named_right(image, line, named.get(line["line"]))
+            if line["change"] in FADES:
                 faded += 1
                 faded_named += good
             elif in_place(image, line) >= 9:

@@ -17,6 +17,11 @@ STATES = [
 ]
 
 
+def varied(words):
+    """A line of one or two colours (black, unused) sits everywhere: no address is right for it."""
+    return len(set(words)) >= 4
+
+
 def words_at(image, offset, count):
     return [image[offset + 2 * i] << 8 | image[offset + 2 * i + 1] for i in range(count)]
 
@@ -39,7 +44,7 @@ def candidate_lines(manifest, image):
             continue
         for k in range(length // LINE):
             lines.append((offset + 2 * LINE * k, words_at(image, offset + 2 * LINE * k, LINE), palette["file"]))
-    return lines
+    return [line for line in lines if varied(line[1])]
 
 
 def change(words, how, rng):

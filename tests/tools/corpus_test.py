@@ -12,6 +12,7 @@ import unittest
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
 sys.path.insert(0, TOOLS)
+import corpus_capture  # noqa: E402
 import corpus_join  # noqa: E402
 import corpus_measure  # noqa: E402
 from corpus_join import read_bytes, read_json  # noqa: E402
@@ -91,6 +92,42 @@ class FindOutputTest(unittest.TestCase):
         for what, output, expected in self.CASES:
             with self.subTest(what):
                 self.assertEqual(corpus_measure.first_addresses(output), expected)
+
+
+class JudgeTest(unittest.TestCase):
+    # The line's own place holds 12 of its 16 colours; a copy elsewhere holds fewer or all.
+    OWN = [0x0E00 - 0x200 * (i % 8) if i < 12 else 0x0002 for i in range(16)]
+    LINE = [0x0E00 - 0x200 * (i % 8) if i < 12 else 0x0EEE for i in range(16)]
+    IMAGE = words(*OWN) + words(*LINE[:10], *[0x0020] * 6) + words(*LINE)
+    # (what, change, named address, right)
+    CASES = [
+        ("its own place", "cycle", 0, True),
+        ("a place holding fewer of its colours", "cycle", 32, False),
+        ("a place holding all its colours", "cycle", 64, True),
+        ("nothing named", "cycle", None, False),
+        ("a faded line at its own place", "halve", 0, True),
+        ("a faded line anywhere else", "halve", 64, False),
+    ]
+
+    def test_named_right(self):
+        for what, how, named, right in self.CASES:
+            with self.subTest(what):
+                line = {"line": 0, "address": 0, "change": how, "words": ["%04X" % w for w in self.LINE]}
+                self.assertEqual(corpus_measure.named_right(self.IMAGE, line, named), right)
+
+
+class CaptureTest(unittest.TestCase):
+    """The state's colour memory and each line's place, on the project's own fixture ROM and state."""
+
+    def test_lines_of_the_fixture_state(self):
+        fixtures = os.path.join(TOOLS, "..", "tests", "fixtures")
+        expected = read_json(os.path.join(fixtures, "palettes.json"))
+        manifest = {"palettes": [{"offset": p["address"], "length": p["length"]} for p in expected["palettes"]]}
+        cram = corpus_capture.cram_of_state(read_bytes(os.path.join(fixtures, "palettes.state")))
+        self.assertEqual(["0x%04X" % w for w in cram], expected["cram"]["words"])
+        image = read_bytes(os.path.join(fixtures, "palettes.bin"))
+        places = {line["line"]: line["address"] for line in corpus_capture.lines_of(image, manifest, cram)}
+        self.assertEqual(places, {0: 1372, 1: 882, 2: 1440, 3: 1700})
 
 
 def fake_scan(folder, rows):
