@@ -6,14 +6,15 @@
 #   test     also every test: Xvfb and its tools, a dark colour scheme
 #            (qt6ct), the desktop file and package checkers, the icon renderer,
 #            hyperfine for ./bench, the m68k assembler that rebuilds the fixture ROM
-#   corpus   also what tools/corpus.py needs: git to export mirrors, blastem
-#            to take states of the game images that boot
+#   corpus   also what tools/corpus.py needs: git to export mirrors, lua5.4
+#            for the Sonic disassemblies' build scripts, blastem to take
+#            states of the game images that boot
 set -euo pipefail
 
 mode=${1:-run}
 packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland libpng-dev zlib1g-dev libcli11-dev fonts-liberation fonts-dejavu-core)
 if [ "$mode" = corpus ]; then
-  packages+=(git blastem)
+  packages+=(git lua5.4 blastem)
   mode=test
 fi
 if [ "$mode" = package ] || [ "$mode" = test ]; then
