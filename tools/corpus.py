@@ -56,13 +56,21 @@ Per game NAME:
   states/NAME-*.cram  128-byte colour-memory dumps (big-endian) made from known palettes, with
               cycling colours and fades applied; states/NAME.json says which palette each line
               came from, where it starts and what was changed
+  states/NAME-NNs.state  blastem quick saves of a built image NN seconds after power on;
+              states/NAME-live.json gives each line the known palette place holding most of
+              its colours (lines with fewer than 9 there are left out)
   src/        the checkouts the images were built from
 HELDOUT lists the games kept out of all tuning, one a line. READY appears when all of this is done.
 """
 
 
 def run(command, cwd):
-    return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    """(exit status, output) of command; 127 when it is not installed."""
+    try:
+        result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    except OSError as error:
+        return 127, str(error)
+    return result.returncode, result.stdout
 
 
 def checkout(sources, repository, main, out):
@@ -80,10 +88,13 @@ def checkout(sources, repository, main, out):
         # Mirrors may lack their largest files; export what is there.
         listing = subprocess.run(["git", "--git-dir", mirror, "ls-tree", "-r", "HEAD"], stdout=subprocess.PIPE,
                                  text=True, check=True).stdout.splitlines()
-        present = [line.split("\t", 1)[1] for line in listing
-                   if subprocess.run(["git", "--git-dir", mirror, "cat-file", "-e", line.split()[2]]).returncode == 0]
-        archive = subprocess.run(["git", "--git-dir", mirror, "archive", "HEAD", "--"] + present,
-                                 stdout=subprocess.PIPE, check=True).stdout
+        checked = subprocess.run(["git", "--git-dir", mirror, "cat-file", "--batch-check"], stdout=subprocess.PIPE,
+                                 input="".join(line.split()[2] + "\n" for line in listing), text=True,
+                                 check=True).stdout.splitlines()
+        present = [line.split("\t", 1)[1] for line, check in zip(listing, checked) if not check.endswith("missing")]
+        # git still names the absent blobs on standard error, though they are left out.
+        archive = subprocess.run(["git", "--literal-pathspecs", "--git-dir", mirror, "archive", "HEAD", "--"] + present,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True).stdout
         subprocess.run(["tar", "-x", "-C", target], input=archive, check=True)
     head = subprocess.run(["git", "--git-dir", mirror, "rev-parse", "HEAD"], stdout=subprocess.PIPE, text=True)
     return target, head.stdout.strip()
@@ -110,10 +121,10 @@ def built_image(game, root, joined, scratch):
     work = os.path.join(scratch, name)
     shutil.rmtree(work, ignore_errors=True)
     shutil.copytree(root, work, symlinks=True)
-    result = run(game["build"], work)
+    status, output = run(game["build"], work)
     rom = os.path.join(work, game["rom"])
-    if result.returncode != 0 or not os.path.isfile(rom):
-        print("%s: the build failed, joining instead:\n%s" % (name, result.stdout[-2000:]), file=sys.stderr)
+    if status != 0 or not os.path.isfile(rom):
+        print("%s: the build failed, joining instead:\n%s" % (name, output[-2000:]), file=sys.stderr)
         return None
     image = read_bytes(rom)
     palettes = []
@@ -122,6 +133,8 @@ def built_image(game, root, joined, scratch):
         at = occurrences(image, data)
         if at:
             palettes.append(dict(palette, offset=at[0], also=at[1:]))
+        else:
+            print("%s: %s is not in the built ROM (packed by the build?)" % (name, palette["file"]), file=sys.stderr)
     return image, palettes
 
 
