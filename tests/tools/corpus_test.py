@@ -180,8 +180,16 @@ class EndToEndTest(unittest.TestCase):
             for name in ("tuned", "kept"):
                 write(os.path.join(sources, name), {"main.asm": asm, "palette/ramps.bin": RAMPS,
                                                     "palette/short.bin": SHORT, "art/packed.bin": PACKED})
+            # A third game comes from a bare mirror, as the fetched repositories do.
+            git = lambda *args: subprocess.run(["git", "-c", "user.name=t", "-c", "user.email=t@t"] + list(args),
+                                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            git("-C", os.path.join(sources, "kept"), "init", "-q")
+            git("-C", os.path.join(sources, "kept"), "add", ".")
+            git("-C", os.path.join(sources, "kept"), "commit", "-q", "-m", "made up")
+            git("clone", "-q", "--bare", os.path.join(sources, "kept"), os.path.join(sources, "someone+mirrored", "repo"))
             games = [{"name": "tuned", "repository": "someone/tuned", "main": "main.asm"},
-                     {"name": "kept", "repository": "someone/kept", "main": "main.asm", "heldout": True}]
+                     {"name": "kept", "repository": "someone/kept", "main": "main.asm", "heldout": True},
+                     {"name": "mirrored", "repository": "someone/mirrored", "main": "main.asm"}]
             write(work, {"games.json": json.dumps(games)})
             script = os.path.join(TOOLS, "corpus.py")
             run = lambda *args: subprocess.run([sys.executable, script] + list(args), stdout=subprocess.PIPE,
@@ -193,11 +201,14 @@ class EndToEndTest(unittest.TestCase):
             manifest = read_json(os.path.join(out, "tuned.json"))
             self.assertEqual([(p["offset"], p["length"], p["file"]) for p in manifest["palettes"]],
                              [(2, 64, "palette/ramps.bin"), (132, 13, "palette/short.bin")])
+            self.assertEqual(read_bytes(os.path.join(out, "mirrored.bin")), read_bytes(os.path.join(out, "tuned.bin")))
+            self.assertTrue(os.path.isfile(os.path.join(out, "src", "mirrored", "palette", "ramps.bin")))
 
             table = run("table", out, CLI)
             self.assertEqual(table.returncode, 0, table.stderr)
             tuning, heldout = table.stdout.split("Held-out games")
             self.assertIn("| tuned | join | 2 |", tuning)
+            self.assertIn("| mirrored | join | 2 |", tuning)
             self.assertIn("| kept | join | 2 |", heldout)
             self.assertNotIn("kept", tuning)
 
