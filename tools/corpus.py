@@ -60,6 +60,7 @@ Per game NAME:
               states/NAME-live.json gives each line the known palette place holding most of
               its colours (lines with fewer than 9 there are left out)
   src/        the checkouts the images were built from
+  results/    written by table and find: every palette's rank, every state line's answer
 HELDOUT lists the games kept out of all tuning, one a line. READY appears when all of this is done.
 """
 

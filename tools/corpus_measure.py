@@ -157,16 +157,21 @@ def named_right(image, line, named):
 
 
 def find_rows(out, manifest, command):
-    """One row for the states made from known palettes, one for the emulator's if there are any."""
-    rows = []
+    """One row for the states made from known palettes, one for the emulator's if there are any;
+    each state's lines, what find named and whether it was right go to results/GAME-find.json."""
+    rows, detail = [], []
     for suffix, kind in (("", "made"), ("-live", "emulator")):
         record_path = os.path.join(out, "states", manifest["game"] + suffix + ".json")
         if os.path.isfile(record_path):
-            rows.append(find_row(out, manifest, command, read_json(record_path), kind))
+            rows.append(find_row(out, manifest, command, read_json(record_path), kind, detail))
+    results = os.path.join(out, "results")
+    os.makedirs(results, exist_ok=True)
+    with open(os.path.join(results, manifest["game"] + "-find.json"), "w") as f:
+        json.dump(detail, f, indent=1)
     return rows or [[manifest["game"], "-", 0, 0, "-", "-", "-"]]
 
 
-def find_row(out, manifest, command, record, kind):
+def find_row(out, manifest, command, record, kind, detail):
     image_path = os.path.join(out, manifest["image"])
     image = read_bytes(image_path)
     lines = mostly = right = faded = faded_named = 0
@@ -175,10 +180,14 @@ def find_row(out, manifest, command, record, kind):
         lines += 4
         for line in state["lines"]:
             good = named_right(image, line, named.get(line["line"]))
+            judged = line["change"] in FADES or in_place(image, line) >= 9
+            detail.append({"state": state["state"], "line": line["line"], "change": line["change"],
+                           "address": line["address"], "named": named.get(line["line"]),
+                           "right": good if judged else None})
             if line["change"] in FADES:
                 faded += 1
                 faded_named += good
-            elif in_place(image, line) >= 9:
+            elif judged:
                 mostly += 1
                 right += good
     return [manifest["game"], kind, len(record["states"]), lines, mostly, percent(right, mostly),
