@@ -1,8 +1,9 @@
 """Emulator states of a bootable corpus image, taken with blastem under Xvfb.
 
 The game runs from power on, Start pressed at the moments its entry in the games list gives
-(to leave the title for play), and a quick save is taken at each of a few moments. Each state's colour-memory lines are then matched against the known palettes: a line
-whose colours mostly sit at one palette's place gets that place as its right address.
+(to leave the title for play), and a quick save is taken at each of a few moments. Each
+state's colour-memory lines are then matched against the known palettes: a line whose
+colours mostly sit at one palette's place gets that place as its right address.
 """
 import json
 import os
@@ -27,7 +28,9 @@ def cram_of_state(data):
         ident, length = struct.unpack(">HI", data[offset : offset + 6])
         if ident == VDP_SECTION:
             start = offset + 6
-            at = start + 2 + data[start + 1] * 1024
+            at = start + 2 + data[start + 1] * 1024 if start + 2 <= len(data) else len(data)
+            if at + 128 > len(data):
+                raise ValueError("the state ends inside its colour memory")
             return [data[at + i] << 8 | data[at + i + 1] for i in range(0, 128, 2)]
         offset += 6 + length
     raise ValueError("no video chip section in the state")
@@ -104,11 +107,17 @@ def capture(out, manifest, presses=()):
     image, record = read_bytes(rom), []
     for moment in MOMENTS:
         path = os.path.join(folder, "%s-%02ds.state" % (rom_name, moment))
-        if os.path.exists(path):
-            record.append({"state": os.path.basename(path),
-                           "lines": lines_of(image, manifest, cram_of_state(read_bytes(path)))})
+        if not os.path.exists(path):
+            continue
+        try:
+            cram = cram_of_state(read_bytes(path))
+        except ValueError as error:
+            print("%s: %s" % (path, error), file=sys.stderr)
+            continue
+        record.append({"state": os.path.basename(path), "lines": lines_of(image, manifest, cram)})
+    made = "blastem from power on, Start at %s s" % list(presses)
     with open(os.path.join(folder, manifest["game"] + "-live.json"), "w") as f:
-        json.dump({"game": manifest["game"], "made": "blastem from power on, Start at %s s" % list(presses), "states": record}, f, indent=1)
+        json.dump({"game": manifest["game"], "made": made, "states": record}, f, indent=1)
 
 
 if __name__ == "__main__":

@@ -129,6 +129,19 @@ class CaptureTest(unittest.TestCase):
         places = {line["line"]: line["address"] for line in corpus_capture.lines_of(image, manifest, cram)}
         self.assertEqual(places, {0: 1372, 1: 882, 2: 1440, 3: 1700})
 
+    def test_a_cut_state_is_refused_not_misread(self):
+        fixtures = os.path.join(TOOLS, "..", "tests", "fixtures")
+        state = memoryview(read_bytes(os.path.join(fixtures, "palettes.state")))
+        whole = corpus_capture.cram_of_state(state)
+        misread = []
+        for cut in range(len(state)):  # every length, so each field's edge is crossed
+            try:
+                if corpus_capture.cram_of_state(state[:cut]) != whole:
+                    misread.append(cut)
+            except ValueError:
+                pass
+        self.assertEqual(misread, [])
+
 
 def fake_scan(folder, rows):
     """A stand-in for a scan that prints rows of the newer shape: a kind and every palette's start."""
@@ -186,7 +199,8 @@ class EndToEndTest(unittest.TestCase):
             git("-C", os.path.join(sources, "kept"), "init", "-q")
             git("-C", os.path.join(sources, "kept"), "add", ".")
             git("-C", os.path.join(sources, "kept"), "commit", "-q", "-m", "made up")
-            git("clone", "-q", "--bare", os.path.join(sources, "kept"), os.path.join(sources, "someone+mirrored", "repo"))
+            mirror = os.path.join(sources, "someone+mirrored", "repo")
+            git("clone", "-q", "--bare", os.path.join(sources, "kept"), mirror)
             games = [{"name": "tuned", "repository": "someone/tuned", "main": "main.asm"},
                      {"name": "kept", "repository": "someone/kept", "main": "main.asm", "heldout": True},
                      {"name": "mirrored", "repository": "someone/mirrored", "main": "main.asm"}]
