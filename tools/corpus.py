@@ -168,6 +168,7 @@ def build(sources, out, games):
             corpus_capture.capture(out, manifest, game.get("start", []))
         print("%s: %s, %d bytes, %d palettes (%d palette files not colour words)"
               % (name, method, len(image), len(palettes), len(manifest["left_out"])))
+    shutil.rmtree(scratch, ignore_errors=True)
     with open(os.path.join(out, "HELDOUT"), "w") as f:
         f.write("".join(game["name"] + "\n" for game in games if game.get("heldout")))
     with open(os.path.join(out, "README.txt"), "w") as f:
