@@ -118,7 +118,8 @@ int RunPut(const PutArgs& args) {
         Warn(args.file, std::string(args.dryRun ? "would fix" : "fixed") +
                             " the header checksum: " + ColourText(stored) + " -> " + ColourText(StoredChecksum(image)));
     else if (hadHeader && !args.fixChecksum && stored != ComputeChecksum(image))
-        Warn(args.file, "the header checksum " + ColourText(stored) + " does not match the contents (" +
+        Warn(args.file, "the header checksum " + ColourText(stored) +
+                            (args.dryRun ? " would not match" : " does not match") + " the contents (" +
                             ColourText(ComputeChecksum(image)) + "); --fix-checksum mends it");
     return 0;
 }
