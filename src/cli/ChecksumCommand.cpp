@@ -17,7 +17,7 @@ struct ChecksumArgs {
 };
 
 int RunChecksum(const ChecksumArgs& args) {
-    std::vector<std::uint8_t> image;
+    RomBytes image;
     try {
         image = ReadWholeRom(args.rom);
     } catch (CliFailure& failure) {

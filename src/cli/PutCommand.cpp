@@ -80,7 +80,7 @@ std::vector<std::uint16_t> WordsAt(std::span<const std::uint8_t> image, std::int
 int RunPut(const PutArgs& args) {
     const std::int64_t address = ParseAddress(args.address, "ADDRESS");
     const int mode = BrightnessFromName(args.brightness);
-    std::vector<std::uint8_t> image = ReadWholeRom(args.file);
+    RomBytes image = ReadWholeRom(args.file);
     const ReadResult palette = ReadPalette(args, mode);
     const std::int64_t count = std::int64_t(palette.words.size());
     const std::string at = AddressText(address);

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-// The whole of a regular file (at most 1 GiB); anything else is refused.
-std::vector<std::uint8_t> ReadWholeRom(const std::string& path);
+#include "cli/RomBuffer.h"
+
+// The whole of a regular file (under 2 GiB); anything else is refused.
+RomBytes ReadWholeRom(const std::string& path);
 
 // Writes bytes as the new content of the file that was read: the file keeps
 // its identity, and a failure leaves it as it was.
-void RewriteRom(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void RewriteRom(const std::string& path, const RomBytes& bytes);
 
 // Refuses an image without the cartridge header, naming what is missing.
-void RequireHeader(const std::string& path, const std::vector<std::uint8_t>& image, int status);
+void RequireHeader(const std::string& path, const RomBytes& image, int status);
