@@ -40,10 +40,9 @@ public:
                 continue;
             }
             const std::size_t end = std::min(to, from + kLongestRecord);
-            const std::size_t start = from;
-            Head(start, 0);
-            Put(out_, end - start, 2);
-            out_.push_back(edited_[start]);
+            Head(from, 0);
+            Put(out_, end - from, 2);
+            out_.push_back(edited_[from]);
             from = end;
         }
     }
