@@ -11,19 +11,24 @@ namespace {
 constexpr int kWrong = 1;
 constexpr int kTrouble = 2;
 
+// Runs step with its failure reported as trouble.
+template <class Step>
+auto Troubled(Step step) {
+    try {
+        return step();
+    } catch (CliFailure& failure) {
+        failure.status = kTrouble;
+        throw;
+    }
+}
+
 struct ChecksumArgs {
     std::string rom;
     bool fix = false;
 };
 
 int RunChecksum(const ChecksumArgs& args) {
-    RomBytes image;
-    try {
-        image = ReadWholeRom(args.rom);
-    } catch (CliFailure& failure) {
-        failure.status = kTrouble;
-        throw;
-    }
+    RomBytes image = Troubled([&] { return ReadWholeRom(args.rom); });
     RequireHeader(args.rom, image, kTrouble);
     const std::uint16_t stored = StoredChecksum(image), computed = ComputeChecksum(image);
     const std::string name = ShellQuote(args.rom);
@@ -37,12 +42,7 @@ int RunChecksum(const ChecksumArgs& args) {
         return kWrong;
     }
     StoreChecksum(image, computed);
-    try {
-        RewriteRom(args.rom, image);
-    } catch (CliFailure& failure) {
-        failure.status = kTrouble;
-        throw;
-    }
+    Troubled([&] { RewriteRom(args.rom, image); });
     Print(name + ": checksum fixed, " + ColourText(stored) + " -> " + ColourText(computed) + "\n");
     return 0;
 }

@@ -3,10 +3,8 @@
 // refusal and failed write leaving the file byte for byte as it was; the
 // file's identity kept after a write.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 
 #include "RomFiles.h"
@@ -189,15 +187,7 @@ TEST(Put, AFailedWriteLeavesTheFileWhole) {
             SCOPED_TRACE(command[0] + " " + file);
             if (command[0] == "checksum") WriteFileBytes(file, WithWords(original, 0x372, kWords));
             const Bytes before = ReadFileBytes(file);
-            rlimit old{};
-            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-            rlimit low = old;
-            low.rlim_cur = 4096;
-            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-            const CliRun run = RunCli(command);
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
-            std::signal(SIGXFSZ, previous);
+            const CliRun run = RunCliWithFileSizeLimit(command, 4096);
             EXPECT_EQ(run.status, command[0] == "checksum" ? 2 : 1) << run.err;
             EXPECT_NE(run.err.find("cromlet-cli: " + file + ": "), std::string::npos) << run.err;
             EXPECT_EQ(ReadFileBytes(file), before);

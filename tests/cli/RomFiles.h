@@ -2,9 +2,11 @@
 // What the tests of the commands that change or compare ROMs share: copies
 // of the fixture ROM, an independent header checksum, what makes a file the
 // same file, and the names left in a folder.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,4 +71,19 @@ inline std::vector<std::string> NamesIn(const std::string& dir) {
 inline std::vector<std::string> Args(std::vector<std::string> first, const std::vector<std::string>& more) {
     first.insert(first.end(), more.begin(), more.end());
     return first;
+}
+
+// cromlet-cli run under a file-size limit (ulimit -f), the limit lifted again
+// afterwards: a write beyond it fails, as on a full disk.
+inline CliRun RunCliWithFileSizeLimit(const std::vector<std::string>& args, rlim_t bytes) {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit low = old;
+    low.rlim_cur = bytes;
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &low);
+    const CliRun run = RunCli(args);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    return run;
 }
