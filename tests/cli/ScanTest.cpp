@@ -119,4 +119,19 @@ TEST(Scan, FixturePalettesAndTheLevelTable) {
     EXPECT_NE(csv.out.find("\n1668,16,16,87,table,1604,2,4\n"), std::string::npos) << csv.out;
 }
 
+// show --length auto ends where the scan ends the palette: one palette of
+// the level table, not the 64 colour words in a row.
+TEST(Scan, ShowStopsAtThePaletteTheScanReports) {
+    const std::string rom = Fixture("palettes.bin");
+    struct Case {
+        const char* address;
+        std::size_t words;
+    };
+    for (const Case c : {Case{"0x644", 16}, Case{"0x6A4", 16}, Case{"0x372", 16}, Case{"0x472", 32}}) {
+        const CliRun show = RunCli({"show", rom, c.address});
+        EXPECT_EQ(show.status, 0) << show.err;
+        EXPECT_EQ(std::count(show.out.begin(), show.out.end(), '$'), std::ptrdiff_t(c.words)) << c.address;
+    }
+}
+
 }  // namespace
