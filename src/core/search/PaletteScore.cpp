@@ -49,7 +49,8 @@ int ScorePalette(std::span<const std::uint16_t> words) {
     // Neighbours alike: tiles repeat a word for wider pixel groups, a palette
     // holds each colour once (unused entries at the end aside).
     int alike = 0;
-    for (std::size_t i = 1; i < used; ++i) alike += kept[i] == kept[i - 1];
+    // (Black after the clear colour is $0000 twice: not counted.)
+    for (std::size_t i = 1; i < used; ++i) alike += kept[i] == kept[i - 1] && kept[i] != 0;
     const double unlike = std::max(0.0, 1.0 - 3.0 * double(alike) / double(used));
     // Returns to $0000 inside: tiles fall back to the clear colour between
     // pixel groups; a palette names black once, maybe twice.

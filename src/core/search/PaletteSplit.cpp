@@ -134,8 +134,6 @@ void SplitPlain(std::span<const std::uint16_t> w, std::size_t start, std::size_t
         best[i] = best[i - 1];
         for (std::size_t length = shortest; length <= std::min(i, LongestPalette); ++length) {
             const auto words = w.subspan(start + i - length, length);
-            // A palette does not begin with a run of one word, nor with a word repeated.
-            if (words[0] == words[1]) continue;
             const int score = ScorePalette(words);
             if (score < PaletteScoreFloor) continue;
             const int value =

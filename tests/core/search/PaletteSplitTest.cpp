@@ -157,6 +157,32 @@ TEST(PaletteSplit, LinesOfARunComeApart) {
     EXPECT_EQ(PaletteLengthAt(std::span(lines).first(7)), 7);
 }
 
+TEST(PaletteSplit, BlackAfterTheClearColourStartsNoLater) {
+    // Lines whose colour 0 is followed by black ($0000 twice), back to back
+    // and alone: found from their first word, not the word after.
+    const Words line1 = {0x0000, 0x0000, 0x0408, 0x002A, 0x044C, 0x064E, 0x088E, 0x0CE4,
+                         0x046C, 0x008E, 0x00AE, 0x00EE, 0x08EE, 0x0E0E, 0x0E2E, 0x0EEE};
+    const Words line2 = {0x0000, 0x0000, 0x0840, 0x0A44, 0x0E62, 0x0EA0, 0x0AEA, 0x0E0E,
+                         0x0804, 0x0A06, 0x0806, 0x0C08, 0x0E4A, 0x0846, 0x0E6A, 0x0EEE};
+    struct Case {
+        const char* name;
+        Words words;
+        std::vector<std::int64_t> starts;
+    };
+    const Case cases[] = {
+        {"two lines", Join({line1, line2}), {0, 32}},
+        {"one line", line2, {0}},
+        {"after a word of data", Join({{0x0246}, line1}), {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::int64_t> starts;
+        for (const auto& row : SplitRun(c.words, 0))
+            for (const auto& p : row.palettes) starts.push_back(p.address);
+        EXPECT_EQ(starts, c.starts);
+    }
+}
+
 // Rows of a whole file, the way the scan reads it.
 std::vector<ScanRow> FileRows(const Words& words, bool odd = false) {
     const TempFile file(BytesFromWords(words, false));
