@@ -16,12 +16,17 @@ public:
     ByteHistory(const InputFile& file, std::int64_t keep) : file_(file), keep_(keep) {}
 
     void Add(std::span<const std::uint8_t> bytes) {
-        pieces_.emplace_back(bytes.begin(), bytes.end());
+        // The buffer of a piece let go is used again: a fresh one would be
+        // faulted in page by page for every piece.
+        std::vector<std::uint8_t> piece = std::move(spare_);
+        piece.assign(bytes.begin(), bytes.end());
+        pieces_.push_back(std::move(piece));
         end_ += std::int64_t(bytes.size());
         held_ += std::int64_t(bytes.size());
         while (held_ - std::int64_t(pieces_.front().size()) >= keep_) {
             held_ -= std::int64_t(pieces_.front().size());
             start_ += std::int64_t(pieces_.front().size());
+            spare_ = std::move(pieces_.front());
             pieces_.pop_front();
         }
     }
@@ -51,6 +56,7 @@ private:
     const InputFile& file_;
     std::int64_t keep_;
     std::deque<std::vector<std::uint8_t>> pieces_;
+    std::vector<std::uint8_t> spare_;
     std::int64_t start_ = 0, end_ = 0, held_ = 0;
 };
 
