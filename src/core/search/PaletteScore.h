@@ -37,6 +37,10 @@ std::int32_t DistinctWords(std::span<const std::uint16_t> words);
 // 0..100 for words taken as one palette (big-endian values, all colour words).
 int ScorePalette(std::span<const std::uint16_t> words);
 
+// False only when ScorePalette(words) is surely below PaletteScoreFloor;
+// cheaper, as it sorts nothing.
+bool MayScoreAsPalette(std::span<const std::uint16_t> words);
+
 // A table's score from its palettes': their mean, raised a little for each
 // palette after the first, as equal lengths that share colours are evidence
 // no single palette gives.

@@ -134,6 +134,7 @@ void SplitPlain(std::span<const std::uint16_t> w, std::size_t start, std::size_t
         best[i] = best[i - 1];
         for (std::size_t length = shortest; length <= std::min(i, LongestPalette); ++length) {
             const auto words = w.subspan(start + i - length, length);
+            if (!MayScoreAsPalette(words)) continue;
             const int score = ScorePalette(words);
             if (score < PaletteScoreFloor) continue;
             const int value =
