@@ -6,6 +6,7 @@
 #include "core/words/WordAccess.h"
 #include "core/palette/PaletteLength.h"
 #include "core/listing/ListingWriter.h"
+#include "core/search/PaletteSplit.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ int RunShow(const ShowArgs& args) {
     const std::int32_t length = PaletteLength(bytes, at, choice, typed);
     std::vector<std::uint16_t> words;
     for (std::int32_t i = 0; i < length; ++i) words.push_back(ReadWordAt(bytes.data(), std::int32_t(at + 2 * i)));
+    // Counted colour words end where the palette scan would end them.
+    if (choice == LengthChoice::Auto) words.resize(std::size_t(PaletteLengthAt(words)));
     std::string out = WriteListingLines(words) + "\n";
     if (ColourOutput())
         for (std::size_t i = 0; i < words.size(); i += ColoursPerLine)
@@ -58,7 +61,8 @@ Command AddShowCommand(CLI::App& app) {
     sub->add_option("FILE", args->file, "File to read")->required();
     sub->add_option("ADDRESS", args->address, "Byte offset of the first colour: decimal, or hex after $ or 0x")
         ->required();
-    sub->add_option("--length", args->length, "auto (count colour words, up to 64) or a number of colours 1-64")
+    sub->add_option("--length", args->length,
+                    "auto (the palette the scan finds there, up to 64 colour words) or a number of colours 1-64")
         ->capture_default_str();
     sub->add_flag("--little-endian", args->littleEndian, "The file stores its words low byte first");
     sub->add_option("--brightness", args->brightness, "Colours of the swatches: real, shadow, highlight or linear")

@@ -40,22 +40,23 @@ void ExpectSameRuns(const std::vector<ManifestRun>& got, const std::vector<Manif
 TEST(Scan, FindsEveryRunOfTheManifestInBothByteOrders) {
     const auto even = ManifestRuns(false);
     ASSERT_GE(even.size(), 4u);
-    const CliRun run = RunCli({"scan", Fixture("palettes.bin"), "--format", "csv", "--sort", "address"});
+    const CliRun run = RunCli({"scan", Fixture("palettes.bin"), "--runs", "--format", "csv", "--sort", "address"});
     EXPECT_EQ(run.status, 0) << run.err;
     ExpectSameRuns(CsvRuns(run.out), even);
-    const CliRun swapped =
-        RunCli({"scan", Fixture("palettes-le.bin"), "--little-endian", "--format", "csv", "--sort", "address"});
+    const CliRun swapped = RunCli(
+        {"scan", Fixture("palettes-le.bin"), "--runs", "--little-endian", "--format", "csv", "--sort", "address"});
     ExpectSameRuns(CsvRuns(swapped.out), even);
     // --odd adds the odd runs.
     auto both = even;
     for (const auto& r : ManifestRuns(true)) both.push_back(r);
     std::sort(both.begin(), both.end(), [](auto& a, auto& b) { return a.address < b.address; });
-    const CliRun odd = RunCli({"scan", Fixture("palettes.bin"), "--odd", "--format", "csv", "--sort", "address"});
+    const CliRun odd =
+        RunCli({"scan", Fixture("palettes.bin"), "--runs", "--odd", "--format", "csv", "--sort", "address"});
     ExpectSameRuns(CsvRuns(odd.out), both);
 }
 
 TEST(Scan, RealPalettesRankAboveDataThatPassesByChance) {
-    const CliRun run = RunCli({"scan", Fixture("palettes.bin"), "--format", "csv"});
+    const CliRun run = RunCli({"scan", Fixture("palettes.bin"), "--runs", "--format", "csv"});
     const auto ranked = CsvRuns(run.out);
     const auto manifest = ManifestRuns(false);
     auto isPalette = [&](std::int64_t address) {
@@ -72,26 +73,65 @@ TEST(Scan, RealPalettesRankAboveDataThatPassesByChance) {
 
 TEST(Scan, TableJsonAndMinimum) {
     const std::string rom = Fixture("palettes.bin");
-    const CliRun table = RunCli({"scan", rom, "--sort", "address"});
+    const CliRun table = RunCli({"scan", rom, "--runs", "--sort", "address"});
     EXPECT_EQ(table.out.substr(0, table.out.find('\n')), "address     length  distinct  score");
     EXPECT_NE(table.out.find("\n$372 "), std::string::npos) << table.out;
-    const CliRun json = RunCli({"scan", rom, "--format", "json", "--sort", "address"});
+    const CliRun json = RunCli({"scan", rom, "--runs", "--format", "json", "--sort", "address"});
     EXPECT_EQ(json.out.rfind("[\n  {\"address\": 882, \"length\": 16, \"distinct\": 16, \"score\": ", 0), 0u)
         << json.out;
     EXPECT_EQ(json.out.substr(json.out.size() - 4), "}\n]\n");
-    const CliRun none = RunCli({"scan", rom, "--min", "65", "--format", "json"});
+    const CliRun none = RunCli({"scan", rom, "--runs", "--min", "65", "--format", "json"});
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "[]\n");
-    const CliRun two = RunCli({"scan", rom, "--min", "2", "--format", "csv"});
+    const CliRun two = RunCli({"scan", rom, "--runs", "--min", "2", "--format", "csv"});
     EXPECT_GT(CsvRuns(two.out).size(), ManifestRuns(false).size());
 }
 
 TEST(Scan, EmptyFileHasNoRuns) {
     const std::string file = ScratchFolder() + "/empty.bin";
     WriteFileBytes(file, {});
-    const CliRun run = RunCli({"scan", file, "--format", "csv"});
+    const CliRun run = RunCli({"scan", file, "--runs", "--format", "csv"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "address,length,distinct,score\n");
+    // Palettes: no rows in any format.
+    const std::pair<const char*, const char*> formats[] = {
+        {"csv", "address,length,distinct,score,kind,table,index,count\n"},
+        {"json", "[]\n"},
+        {"table", "address     what                 length  distinct  score\n"}};
+    for (const auto& [format, want] : formats) EXPECT_EQ(RunCli({"scan", file, "--format", format}).out, want);
+}
+
+// The fixture ROM split into its palettes: the level table comes out as one
+// row with every palette's start, and the fence tiles as data.
+TEST(Scan, FixturePalettesAndTheLevelTable) {
+    const std::string rom = Fixture("palettes.bin");
+    const CliRun table = RunCli({"scan", rom, "--sort", "address"});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find("\n$644        4 palettes of 16        64        53  "), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\n$472        data                    32         8      0\n"), std::string::npos)
+        << table.out;
+    const CliRun each = RunCli({"scan", rom, "--palettes", "--sort", "address"});
+    for (const char* start : {"$644", "$664", "$684", "$6A4"})
+        EXPECT_NE(each.out.find(std::string("\n") + start + " "), std::string::npos) << each.out;
+    EXPECT_NE(each.out.find("palette 4 of 4"), std::string::npos) << each.out;
+    EXPECT_EQ(each.out.find("data"), std::string::npos) << each.out;
+    const CliRun csv = RunCli({"scan", rom, "--format", "csv", "--sort", "address"});
+    EXPECT_NE(csv.out.find("\n1668,16,16,87,table,1604,2,4\n"), std::string::npos) << csv.out;
+}
+
+// show --length auto ends where the scan ends the palette: one palette of
+// the level table, not the 64 colour words in a row.
+TEST(Scan, ShowStopsAtThePaletteTheScanReports) {
+    const std::string rom = Fixture("palettes.bin");
+    struct Case {
+        const char* address;
+        std::size_t words;
+    };
+    for (const Case c : {Case{"0x644", 16}, Case{"0x6A4", 16}, Case{"0x372", 16}, Case{"0x472", 32}}) {
+        const CliRun show = RunCli({"show", rom, c.address});
+        EXPECT_EQ(show.status, 0) << show.err;
+        EXPECT_EQ(std::count(show.out.begin(), show.out.end(), '$'), std::ptrdiff_t(c.words)) << c.address;
+    }
 }
 
 }  // namespace
