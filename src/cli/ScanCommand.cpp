@@ -4,6 +4,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Progress.h"
+#include "core/search/ScanKernel.h"
 #include "core/search/FileSearch.h"
 #include "core/words/ByteOrder.h"
 
@@ -37,9 +38,11 @@ int RunScan(const ScanArgs& args) {
     {
         ProgressBar bar("scanning " + args.file, file->Size());
         try {
-            runs = ScanFile(*file, options, [&](std::int64_t done) { bar.Update(done); });
+            runs = ScanFile(*file, options, [&](std::int64_t done) { bar.Update(done); }).runs;
         } catch (const InputFileError& e) {
             Fail(args.file, e.reason);
+        } catch (const ScanKernelError& e) {
+            Fail(e.subject, e.reason, ExitUsage);
         }
     }
     if (args.sort == "score")
