@@ -16,7 +16,7 @@ struct KernelInfo {
     const char* needs;  // what the processor must have, as its makers name it
 };
 
-const KernelInfo kKernels[] = {
+constexpr KernelInfo kKernels[] = {
     {ScanKernel::Sse2, "sse2", ScanWordsSse2, "SSE2"},
     // The builds ask for whole instruction-set levels (AVX2 with BMI2 and
     // POPCNT; AVX-512 with BW and VL), the newest one VBMI and VBMI2 besides.
