@@ -17,11 +17,16 @@ bool ScanHalves(const InputFile& file, std::int64_t split, std::size_t piece, Pa
     std::atomic<bool> stop{false};
     SideBySide(
         [&] {
-            file.ForEachPieceIn(0, split, piece, [&](std::span<const std::uint8_t> bytes) {
-                scanner.Feed(bytes);
-                if (!progress(scanner.Offset() + laterDone)) stop = true;
-                return !stop;
-            });
+            try {
+                file.ForEachPieceIn(0, split, piece, [&](std::span<const std::uint8_t> bytes) {
+                    scanner.Feed(bytes);
+                    if (!progress(scanner.Offset() + laterDone)) stop = true;
+                    return !stop;
+                });
+            } catch (...) {
+                stop = true;  // the other half need not be read to its end
+                throw;
+            }
         },
         [&] {
             file.ForEachPieceIn(split, -1, piece, [&](std::span<const std::uint8_t> bytes) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,27 @@ TEST(FileSearch, ScanStopsWhenTheProgressCallbackSaysSo) {
         EXPECT_LT(scanned.runs.size(), whole.size());
         for (const PaletteRun& run : scanned.runs)
             EXPECT_NE(std::find(whole.begin(), whole.end(), run), whole.end()) << "a run at " << run.address;
+    }
+}
+
+// An error thrown by the callback comes out of the scan, on one thread or
+// two, and the other half's thread is not left behind.
+TEST(FileSearch, ErrorInTheProgressCallbackEndsTheScan) {
+    std::mt19937 rng(31);
+    const TempFile temp(Mixed(rng, 64 * 512));
+    const InputFile file(temp.path);
+    for (std::size_t splitFrom : {std::size_t(4096), std::size_t(1) << 20}) {
+        ScanOptions options;
+        options.pieces = {512, splitFrom};
+        int calls = 0;
+        EXPECT_THROW(ScanFile(file, options,
+                              [&](std::int64_t) -> bool {
+                                  if (++calls == 3) throw std::runtime_error("stop");
+                                  return true;
+                              }),
+                     std::runtime_error)
+            << "split from " << splitFrom;
+        EXPECT_EQ(calls, 3);
     }
 }
 
