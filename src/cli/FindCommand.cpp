@@ -101,7 +101,7 @@ int RunFind(const FindArgs& args) {
     {
         ProgressBar bar("searching " + args.file, file->Size());
         try {
-            results = FindInFile(*file, lines, options, [&](std::int64_t done) { bar.Update(done); });
+            results = FindInFile(*file, lines, options, [&](std::int64_t done) { bar.Update(done); }).results;
         } catch (const InputFileError& e) {
             Fail(args.file, e.reason);
         }

@@ -6,6 +6,7 @@
 #include "cli/Progress.h"
 #include "cli/ScanPrinters.h"
 #include "core/search/PaletteStream.h"
+#include "core/search/ScanKernel.h"
 #include "core/words/ByteOrder.h"
 
 namespace {
@@ -122,6 +123,8 @@ int RunScan(const ScanArgs& args) {
         } catch (const InputFileError& e) {
             out.Flush();
             Fail(args.file, e.reason);
+        } catch (const ScanKernelError& e) {
+            Fail(e.subject, e.reason, ExitUsage);
         }
     }
     if (byScore) {

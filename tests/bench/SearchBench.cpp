@@ -11,10 +11,12 @@
 #include <memory>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/search/LineFind.h"
 #include "core/search/PaletteScan.h"
+#include "core/search/ScanKernel.h"
 
 namespace {
 
@@ -70,6 +72,22 @@ BENCHMARK(BM_Scan256MiB)->Unit(benchmark::kMillisecond);
 // 1 MiB at a time, as a file is read: one thread.
 void BM_Scan256MiBOneThread(benchmark::State& state) { ScanRomLike(state, std::size_t(1) << 20); }
 BENCHMARK(BM_Scan256MiBOneThread)->Unit(benchmark::kMillisecond);
+
+// The same on each kernel this processor runs, forced as CROMLET_SCAN_KERNEL
+// would: what each newer instruction set saves.
+void ScanOnKernel(benchmark::State& state, ScanKernel kernel) {
+    const ScanKernel before = ActiveScanKernel();
+    UseScanKernel(kernel);
+    ScanRomLike(state, std::size_t(1) << 20);
+    UseScanKernel(before);
+}
+const bool kKernelBenchmarks = [] {
+    for (ScanKernel kernel : RunnableScanKernels()) {
+        const std::string name = "BM_Scan256MiBOneThreadOn/" + std::string(ScanKernelName(kernel));
+        benchmark::RegisterBenchmark(name.c_str(), ScanOnKernel, kernel)->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 void BM_Memchr256MiB_Baseline(benchmark::State& state) {
     const auto& bytes = RomLike();

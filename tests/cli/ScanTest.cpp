@@ -134,4 +134,30 @@ TEST(Scan, ShowStopsAtThePaletteTheScanReports) {
     }
 }
 
+// CROMLET_SCAN_KERNEL forces a kernel: each one gives the same runs, or, on
+// a processor without it, a usage error that says so; so does a name that is
+// no kernel's.
+TEST(Scan, KernelForcedByTheEnvironment) {
+    const std::vector<std::string> args{"scan", Fixture("palettes.bin"), "--odd", "--format", "csv"};
+    const CliRun chosen = RunCli(args);
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    for (std::string name : {"sse2", "avx2", "avx512", "auto", ""}) {
+        SCOPED_TRACE("kernel " + name);
+        const CliRun forced = RunCli(args, {"CROMLET_SCAN_KERNEL=" + name});
+        if (forced.status == 0) {
+            EXPECT_EQ(forced.out, chosen.out);
+            continue;
+        }
+        EXPECT_TRUE(name == "avx2" || name == "avx512") << "every processor runs " << name;
+        EXPECT_EQ(forced.status, 2);
+        EXPECT_EQ(forced.out, "");
+        EXPECT_EQ(forced.err.rfind("cromlet-cli: CROMLET_SCAN_KERNEL=" + name + ": this processor lacks ", 0), 0u)
+            << forced.err;
+    }
+    const CliRun unknown = RunCli(args, {"CROMLET_SCAN_KERNEL=fastest"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "cromlet-cli: CROMLET_SCAN_KERNEL=fastest: no such kernel (sse2, avx2, avx512 or auto)\n");
+}
+
 }  // namespace

@@ -2,80 +2,82 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 namespace {
 
 // Two halves of a file, each read and scanned on a processor of its own: a
-// piece read is looked at while still in that processor's cache.
-void ScanHalves(const InputFile& file, PaletteScanner& scanner, const ScanOptions& options, const Progress& progress) {
-    const std::int64_t split = file.Size() / 2 / std::int64_t(SearchChunk) * std::int64_t(SearchChunk);
+// piece read is looked at while still in that processor's cache. Progress
+// is told on this thread; a stop ends both halves. Returns false if stopped.
+bool ScanHalves(const InputFile& file, std::int64_t split, std::size_t piece, PaletteScanner& scanner,
+                const ScanOptions& options, const Progress& progress) {
     const auto before = file.ReadAt(split - 1, 1);
     if (before.empty()) throw InputFileError(file.Path(), "The file changed while it was read");
     PaletteScanner later(options, split, before[0]);
     std::atomic<std::int64_t> laterDone{0};
-    std::exception_ptr error;
-    const auto readLater = [&] {
-        try {
-            file.ForEachPieceIn(split, -1, SearchChunk, [&](std::span<const std::uint8_t> bytes) {
+    std::atomic<bool> stop{false};
+    SideBySide(
+        [&] {
+            try {
+                file.ForEachPieceIn(0, split, piece, [&](std::span<const std::uint8_t> bytes) {
+                    scanner.Feed(bytes);
+                    if (!progress(scanner.Offset() + laterDone)) stop = true;
+                    return !stop;
+                });
+            } catch (...) {
+                stop = true;  // the other half need not be read to its end
+                throw;
+            }
+        },
+        [&] {
+            file.ForEachPieceIn(split, -1, piece, [&](std::span<const std::uint8_t> bytes) {
+                if (stop) return false;
                 later.Feed(bytes);
                 laterDone += std::int64_t(bytes.size());
+                return true;
             });
-        } catch (...) {
-            error = std::current_exception();
-        }
-    };
-    {
-        std::jthread other;
-        try {
-            other = std::jthread(readLater);
-        } catch (const std::system_error&) {
-            // No thread to be had: the second half is read here, after the first.
-        }
-        file.ForEachPieceIn(0, split, SearchChunk, [&](std::span<const std::uint8_t> bytes) {
-            scanner.Feed(bytes);
-            if (progress) progress(scanner.Offset() + laterDone);
         });
-        if (!other.joinable()) readLater();
-    }
-    if (error) std::rethrow_exception(error);
+    if (stop) return false;
     // A file cut short while read leaves a gap before the second half.
     if (scanner.Offset() != split) throw InputFileError(file.Path(), "The file changed while it was read");
     scanner.Join(later);
-    if (progress) progress(scanner.Offset());
+    progress(scanner.Offset());  // all done: nothing left to stop
+    return true;
 }
 
 }  // namespace
 
-std::vector<PaletteRun> ScanFile(const InputFile& file, const ScanOptions& options, const Progress& progress) {
-    std::vector<PaletteRun> runs;
-    PaletteScanner scanner(options, [&](const PaletteRun& run) { runs.push_back(run); });
-    if (file.Seekable() && file.Size() >= std::int64_t(ScanSplitBytes)) {
-        ScanHalves(file, scanner, options, progress);
+ScanResult ScanFile(const InputFile& file, const ScanOptions& options, const Progress& progress) {
+    ScanResult result;
+    PaletteScanner scanner(options, [&](const PaletteRun& run) { result.runs.push_back(run); });
+    const std::size_t piece = std::max<std::size_t>(options.pieces.piece, 1);
+    const std::int64_t split =
+        file.Seekable() && file.Size() >= std::int64_t(options.pieces.splitFrom) ? HalfwayPiece(file.Size(), piece) : 0;
+    if (split > 0) {
+        result.stopped = !ScanHalves(file, split, piece, scanner, options, progress);
     } else {
-        file.ForEachPiece(SearchChunk, 0,
-                          [&](std::span<const std::uint8_t> bytes, std::int64_t, std::int64_t fresh, bool) {
-                              scanner.Feed(bytes);
-                              if (progress) progress(fresh + std::int64_t(bytes.size()));
-                          });
+        result.stopped = !file.ForEachPiece(
+            piece, 0, [&](std::span<const std::uint8_t> bytes, std::int64_t, std::int64_t fresh, bool) {
+                scanner.Feed(bytes);
+                return progress(fresh + std::int64_t(bytes.size()));
+            });
     }
-    scanner.Finish();
-    return runs;
+    // A run under way when stopped is cut short: not reported.
+    if (!result.stopped) scanner.Finish();
+    return result;
 }
 
-std::vector<LineResult> FindInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
-                                   const FindOptions& options, const Progress& progress) {
+FindResult FindInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
+                      const FindOptions& options, const Progress& progress) {
     LineFinder finder(lines, options);
     std::int64_t done = 0;  // sample points before this are looked at
-    file.ForEachPiece(SearchChunk, 2 * FindMargin,
-                      [&](std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t, bool last) {
-                          const std::int64_t end = offset + std::int64_t(bytes.size());
-                          const std::int64_t to = last ? end : end - FindMargin;
-                          finder.Search(bytes, offset, done, to);
-                          done = std::max(done, to);
-                          if (progress) progress(end);
-                      });
-    return finder.Results();
+    const bool ended =
+        file.ForEachPiece(SearchChunk, 2 * FindMargin,
+                          [&](std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t, bool last) {
+                              const std::int64_t end = offset + std::int64_t(bytes.size());
+                              const std::int64_t to = last ? end : end - FindMargin;
+                              finder.Search(bytes, offset, done, to);
+                              done = std::max(done, to);
+                              return progress(end);
+                          });
+    return FindResult{finder.Results(), !ended};
 }

@@ -1,19 +1,50 @@
 #pragma once
 // The searches run over a whole file in fixed memory.
+#include <concepts>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "core/search/InputFile.h"
 #include "core/search/LineFind.h"
 #include "core/search/PaletteScan.h"
+#include "core/search/Pieces.h"
 
-constexpr std::size_t SearchChunk = std::size_t(1) << 20;  // bytes read at a time: stays in the cache
+// Called after each piece with the bytes done so far; a callback that
+// returns false stops the search (one that returns nothing lets it run).
+class Progress {
+public:
+    Progress() = default;
+    template <typename F>
+    requires std::invocable<F&, std::int64_t> &&(!std::same_as<std::decay_t<F>, Progress>)Progress(F report) {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, std::int64_t>>)
+            report_ = [report = std::move(report)](std::int64_t done) mutable {
+                report(done);
+                return true;
+            };
+        else report_ = std::move(report);
+    }
+    // Whether the search goes on.
+    bool operator()(std::int64_t done) const { return !report_ || report_(done); }
 
-// Called after each piece with the bytes done so far.
-using Progress = std::function<void(std::int64_t done)>;
+private:
+    std::function<bool(std::int64_t)> report_;
+};
 
-std::vector<PaletteRun> ScanFile(const InputFile& file, const ScanOptions& options, const Progress& progress = {});
+// A search stopped through its progress callback returns promptly with
+// stopped set and what was found before: runs that ended in the bytes looked
+// at (some may be missing), a line's best match so far.
+struct ScanResult {
+    std::vector<PaletteRun> runs;
+    bool stopped = false;
+};
+struct FindResult {
+    std::vector<LineResult> results;
+    bool stopped = false;
+};
 
-std::vector<LineResult> FindInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
-                                   const FindOptions& options, const Progress& progress = {});
+ScanResult ScanFile(const InputFile& file, const ScanOptions& options, const Progress& progress = {});
+
+FindResult FindInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
+                      const FindOptions& options, const Progress& progress = {});

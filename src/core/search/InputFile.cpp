@@ -1,18 +1,15 @@
 #include "core/search/InputFile.h"
 
 #include <fcntl.h>
-#include <immintrin.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <memory>
-#include <system_error>
-#include <thread>
+
+#include "core/search/Pieces.h"
 
 InputFile::InputFile(const std::string& path) : path_(path) {
     do fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -72,136 +69,20 @@ std::vector<std::uint8_t> InputFile::ReadAll(std::int64_t limit) const {
     return ReadAt(0, std::size_t(size_));
 }
 
-void InputFile::ForEachPieceIn(std::int64_t from, std::int64_t to, std::size_t chunk,
-                               const std::function<void(std::span<const std::uint8_t>)>& visit) const {
+bool InputFile::ForEachPieceIn(std::int64_t from, std::int64_t to, std::size_t chunk,
+                               const std::function<bool(std::span<const std::uint8_t>)>& visit) const {
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[chunk]);
     for (std::int64_t offset = from; to < 0 || offset < to;) {
         const std::size_t want = to < 0 ? chunk : std::size_t(std::min<std::int64_t>(std::int64_t(chunk), to - offset));
         const std::size_t n = ReadSome(buffer.get(), want, offset);
-        if (n > 0) visit(std::span<const std::uint8_t>(buffer.get(), n));
+        if (n > 0 && !visit(std::span<const std::uint8_t>(buffer.get(), n))) return false;
         if (n < want) break;
         offset += std::int64_t(n);
     }
+    return true;
 }
 
-namespace {
-
-// The pieces of a file, read on two threads: a second thread reads ahead
-// while the caller looks at a piece, and a caller that catches up reads the
-// next piece itself rather than wait, so both processors copy out of the page
-// cache and the pieces read by the caller are looked at while in its cache.
-// Each side waits for the other by spinning a little before sleeping: a
-// piece takes tens of microseconds, and a wake-up from sleep costs as much.
-class PieceReader {
-public:
-    static constexpr std::size_t kSlots = 4;
-
-    struct Slot {
-        std::unique_ptr<std::uint8_t[]> bytes;  // keep bytes of room, then the piece
-        std::size_t count = 0;
-        bool last = false;
-        std::exception_ptr error;
-        std::atomic<std::size_t> ready{0};  // the number of the piece held, plus one
-    };
-
-    using Read = std::function<std::size_t(std::uint8_t*, std::int64_t)>;
-    using IsLast = std::function<bool(std::size_t, std::int64_t)>;
-
-    // ahead: how many pieces the second thread may read (those the file is
-    // known to hold, at offsets it can be read at); none, no second thread.
-    PieceReader(std::size_t chunk, std::size_t keep, std::size_t ahead, Read read, IsLast isLast)
-        : chunk_(chunk), keep_(keep), ahead_(ahead), read_(std::move(read)), isLast_(std::move(isLast)) {
-        try {
-            if (ahead_ > 1) reader_ = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the caller reads every piece itself.
-        }
-    }
-    ~PieceReader() {
-        stop_.store(true);
-        taken_.fetch_add(1);  // wakes a reader waiting for room
-        taken_.notify_all();
-        if (reader_.joinable()) reader_.join();
-    }
-    PieceReader(const PieceReader&) = delete;
-    PieceReader& operator=(const PieceReader&) = delete;
-
-    // Piece number taken, the one after the last released; rethrows the
-    // error met reading it.
-    Slot& Next() {
-        const std::size_t piece = taken_.load(std::memory_order_relaxed);
-        Slot& slot = slots_[piece % kSlots];
-        // Rather than wait for the piece, read the next one no one has taken on.
-        while (slot.ready.load(std::memory_order_acquire) != piece + 1) {
-            std::size_t free = claimed_.load();
-            if (free < piece + kSlots && claimed_.compare_exchange_strong(free, free + 1)) Fill(free);
-            else if (free >= piece + kSlots)
-                WaitWhile(slot.ready, [&](std::size_t ready) { return ready != piece + 1; });
-        }
-        if (slot.error) std::rethrow_exception(slot.error);
-        return slot;
-    }
-    // Gives the piece from Next back to be filled again.
-    void Release() {
-        taken_.fetch_add(1, std::memory_order_release);
-        taken_.notify_one();
-    }
-
-private:
-    template <typename Busy>
-    static void WaitWhile(const std::atomic<std::size_t>& counter, Busy busy) {
-        for (int spin = 0; spin < 20000; ++spin) {
-            if (!busy(counter.load(std::memory_order_acquire))) return;
-            _mm_pause();
-        }
-        for (;;) {
-            const std::size_t seen = counter.load(std::memory_order_acquire);
-            if (!busy(seen)) return;
-            counter.wait(seen, std::memory_order_acquire);
-        }
-    }
-
-    void Fill(std::size_t piece) {
-        Slot& slot = slots_[piece % kSlots];
-        if (!slot.bytes) slot.bytes.reset(new std::uint8_t[keep_ + chunk_]);  // untouched pages cost no memory
-        const std::int64_t offset = std::int64_t(piece * chunk_);
-        slot.error = nullptr;
-        try {
-            slot.count = read_(slot.bytes.get() + keep_, offset);
-            slot.last = isLast_(slot.count, offset);
-        } catch (...) {
-            slot.error = std::current_exception();
-            slot.count = 0;
-            slot.last = true;
-        }
-        slot.ready.store(piece + 1, std::memory_order_release);
-        slot.ready.notify_all();
-    }
-
-    void Run() {
-        for (;;) {
-            std::size_t piece = claimed_.load();
-            if (piece >= ahead_) return;  // the caller reads what the file may have gained since
-            WaitWhile(taken_, [&](std::size_t taken) { return !stop_.load() && piece >= taken + kSlots; });
-            if (stop_.load()) return;
-            if (!claimed_.compare_exchange_strong(piece, piece + 1)) continue;
-            Fill(piece);
-        }
-    }
-
-    std::size_t chunk_, keep_, ahead_;
-    Read read_;
-    IsLast isLast_;
-    Slot slots_[kSlots];
-    std::atomic<std::size_t> claimed_{0};  // pieces someone is reading or has read
-    std::atomic<std::size_t> taken_{0};    // pieces the caller has released
-    std::atomic<bool> stop_{false};
-    std::thread reader_;
-};
-
-}  // namespace
-
-void InputFile::ForEachPiece(std::size_t chunk, std::size_t keep, const Visit& visit) const {
+bool InputFile::ForEachPiece(std::size_t chunk, std::size_t keep, const Visit& visit) const {
     // A pipe is read front to back by one thread; a file of known size, at
     // offsets by two.
     const std::size_t ahead = seekable_ ? std::size_t((size_ + std::int64_t(chunk) - 1) / std::int64_t(chunk)) : 0;
@@ -219,12 +100,13 @@ void InputFile::ForEachPiece(std::size_t chunk, std::size_t keep, const Visit& v
         std::uint8_t* const start = slot.bytes.get() + keep - tail.size();
         std::copy(tail.begin(), tail.end(), start);
         const std::size_t total = tail.size() + slot.count;
-        visit(std::span<const std::uint8_t>(start, total), offset - std::int64_t(tail.size()), offset, slot.last);
+        if (!visit(std::span<const std::uint8_t>(start, total), offset - std::int64_t(tail.size()), offset, slot.last))
+            return false;
         offset += std::int64_t(slot.count);
         const std::size_t next = std::min(keep, total);
         tail.assign(start + total - next, start + total);
         const bool last = slot.last;
         pieces.Release();
-        if (last) break;
+        if (last) return true;
     }
 }

@@ -40,17 +40,19 @@ public:
 
     // The bytes from offset from up to offset to (-1: the end of the file),
     // in pieces of at most chunk bytes read into one buffer, on this thread.
-    void ForEachPieceIn(std::int64_t from, std::int64_t to, std::size_t chunk,
-                        const std::function<void(std::span<const std::uint8_t>)>& visit) const;
+    // visit returns whether to go on; false if it stopped the reading.
+    bool ForEachPieceIn(std::int64_t from, std::int64_t to, std::size_t chunk,
+                        const std::function<bool(std::span<const std::uint8_t>)>& visit) const;
 
     // Reads the file front to back in pieces of at most chunk bytes, each
     // preceded in the same buffer by up to `keep` bytes of the piece before;
     // visit gets the buffer, the file offset of its first byte, and the
-    // offset where the new bytes start, and whether the file ends with them.
+    // offset where the new bytes start, and whether the file ends with them,
+    // and returns whether to go on; false if it stopped the reading.
     // A second thread reads ahead; visit runs on this one.
     using Visit =
-        std::function<void(std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t fresh, bool last)>;
-    void ForEachPiece(std::size_t chunk, std::size_t keep, const Visit& visit) const;
+        std::function<bool(std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t fresh, bool last)>;
+    bool ForEachPiece(std::size_t chunk, std::size_t keep, const Visit& visit) const;
 
 private:
     [[noreturn]] void Fail(int error) const;

@@ -1,15 +1,12 @@
 #include "core/search/PaletteScan.h"
 
-#include <exception>
-#include <memory>
-#include <system_error>
-#include <thread>
-
 #include "core/colour/ColourWord.h"
+#include "core/search/ScanKernel.h"
 #include "core/words/ByteOrder.h"
 
 PaletteScanner::PaletteScanner(const ScanOptions& options, Sink sink) : options_(options), sink_(std::move(sink)) {
     if (options_.minLength < 1) options_.minLength = 1;
+    ActiveScanKernel();  // a kernel the environment asks for in vain stops the scan before it starts
 }
 
 PaletteScanner::PaletteScanner(const ScanOptions& options, std::int64_t offset, std::uint8_t before)
@@ -25,28 +22,12 @@ PaletteScanner::PaletteScanner(const ScanOptions& options, std::int64_t offset, 
 }
 
 void PaletteScanner::Feed(std::span<const std::uint8_t> bytes) {
-    if (joined_ || bytes.size() < ScanSplitBytes) return FeedHere(bytes);
-    // Each half takes milliseconds, a thread's start tens of microseconds.
-    const std::size_t half = bytes.size() / 2;
-    auto later = std::make_unique<PaletteScanner>(options_, offset_ + std::int64_t(half), bytes[half - 1]);
-    std::exception_ptr error;
-    {
-        std::jthread other;
-        try {
-            other = std::jthread([&] {
-                try {
-                    later->FeedHere(bytes.subspan(half));
-                } catch (...) {
-                    error = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            return FeedHere(bytes);  // no thread to be had: all here
-        }
-        FeedHere(bytes.first(half));
-    }
-    if (error) std::rethrow_exception(error);
-    Join(*later);
+    const std::int64_t half = HalfwayPiece(std::int64_t(bytes.size()), 1);
+    if (joined_ || bytes.size() < options_.pieces.splitFrom || half == 0) return FeedHere(bytes);
+    PaletteScanner later(options_, offset_ + half, bytes[std::size_t(half) - 1]);
+    SideBySide([&] { FeedHere(bytes.first(std::size_t(half))); },
+               [&] { later.FeedHere(bytes.subspan(std::size_t(half))); });
+    Join(later);
 }
 
 void PaletteScanner::FeedHere(std::span<const std::uint8_t> bytes) {

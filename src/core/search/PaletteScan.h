@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "core/colour/ColourWord.h"
+#include "core/search/Pieces.h"
 #include "core/search/RunScore.h"
 
 struct ScanOptions {
     std::int64_t minLength = ColoursPerLine;
     bool littleEndian = false;
     bool odd = false;
+    PieceSettings pieces;  // the size of a file's pieces, and from what length a stretch is split
 };
 
 struct PaletteRun {
@@ -39,8 +41,8 @@ struct ScanPhase {
     std::uint8_t pending = 0;
     // A scanner of the bytes after a split holds back the run that begins at
     // its first word, as it may go on from the bytes before: holdAt is that
-    // word's address (-1: none), looked whether the word was come to yet,
-    // held the run once it ended.
+    // word's address (-1: none); looked is set once the scanner has read
+    // that word; held is the run begun there, kept once it has ended.
     std::int64_t holdAt = -1;
     bool looked = false;
     bool hasHeld = false;
@@ -50,6 +52,7 @@ struct ScanPhase {
 class PaletteScanner {
 public:
     using Sink = std::function<void(const PaletteRun&)>;
+    // Throws ScanKernelError when the environment asks for a kernel that cannot be had.
     PaletteScanner(const ScanOptions& options, Sink sink);
     // A scanner of the stream from offset on, run apart from the scanner of
     // the bytes before (on another thread) and joined to it afterwards;
@@ -59,8 +62,8 @@ public:
     PaletteScanner(const PaletteScanner&) = delete;
     PaletteScanner& operator=(const PaletteScanner&) = delete;
 
-    // The next bytes of the stream. A long stretch is scanned in two halves
-    // side by side.
+    // The next bytes of the stream. A stretch of pieces.splitFrom bytes or
+    // more is scanned in two halves side by side.
     void Feed(std::span<const std::uint8_t> bytes);
     // Goes on from later, which scanned the bytes right after these: the run
     // under way here and the one at later's start become one, later's runs
@@ -83,14 +86,11 @@ private:
     std::vector<PaletteRun> waiting_;  // its runs, until then
 };
 
-// Stretches fed at once from this length on are scanned on two threads.
-constexpr std::size_t ScanSplitBytes = std::size_t(8) << 20;
-
 // Every run in a buffer, in the order they end in the stream.
 std::vector<PaletteRun> ScanBytes(std::span<const std::uint8_t> bytes, const ScanOptions& options);
 
 // The word-level pass over whole words at p (address of the first word),
-// shared by the plain and the AVX2 builds of the kernel.
+// run by the kernel chosen (ScanKernel.h) and shared by all of them.
 struct ScanKernelArgs {
     const ScanOptions* options;
     const PaletteScanner::Sink* sink;

@@ -25,17 +25,22 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
 void ExpectPieces(const InputFile& file, const std::vector<std::uint8_t>& bytes, std::size_t chunk, std::size_t keep) {
     std::vector<std::uint8_t> seen;
     int lasts = 0;
-    file.ForEachPiece(chunk, keep,
-                      [&](std::span<const std::uint8_t> piece, std::int64_t offset, std::int64_t fresh, bool last) {
-                          ASSERT_EQ(lasts, 0) << "a piece after the last";
-                          lasts += last;
-                          ASSERT_EQ(fresh, std::int64_t(seen.size()));
-                          ASSERT_EQ(fresh - offset, std::int64_t(std::min(keep, seen.size())));
-                          ASSERT_LE(offset + std::int64_t(piece.size()), std::int64_t(bytes.size()));
-                          for (std::size_t i = 0; i < piece.size(); ++i)
-                              ASSERT_EQ(piece[i], bytes[std::size_t(offset) + i]) << "byte " << offset + i;
-                          seen.insert(seen.end(), piece.begin() + (fresh - offset), piece.end());
-                      });
+    const auto check = [&](std::span<const std::uint8_t> piece, std::int64_t offset, std::int64_t fresh, bool last) {
+        ASSERT_EQ(lasts, 0) << "a piece after the last";
+        lasts += last;
+        ASSERT_EQ(fresh, std::int64_t(seen.size()));
+        ASSERT_EQ(fresh - offset, std::int64_t(std::min(keep, seen.size())));
+        ASSERT_LE(offset + std::int64_t(piece.size()), std::int64_t(bytes.size()));
+        for (std::size_t i = 0; i < piece.size(); ++i)
+            ASSERT_EQ(piece[i], bytes[std::size_t(offset) + i]) << "byte " << offset + i;
+        seen.insert(seen.end(), piece.begin() + (fresh - offset), piece.end());
+    };
+    // A wrong piece stops the reading.
+    const bool ended = file.ForEachPiece(chunk, keep, [&](auto... piece) {
+        check(piece...);
+        return !testing::Test::HasFatalFailure();
+    });
+    EXPECT_TRUE(ended);
     EXPECT_EQ(lasts, 1);
     EXPECT_EQ(seen, bytes);
 }
@@ -79,19 +84,55 @@ TEST(InputFile, PipeIsReadFrontToBack) {
     close(ends[0]);
 }
 
-// An error of the caller's stops the reading; the second thread is not left behind.
+// An error of the caller's, or its asking to stop, stops the reading; the
+// second thread is not left behind.
 TEST(InputFile, ErrorWhileLookingStopsTheReading) {
     const auto bytes = Pattern(100 * 32);
     TempFile temp(bytes);
     const InputFile file(temp.path);
-    for (int stopAt : {0, 1, 50, 99}) {
-        int pieces = 0;
-        EXPECT_THROW(file.ForEachPiece(32, 0,
-                                       [&](std::span<const std::uint8_t>, std::int64_t, std::int64_t, bool) {
-                                           if (pieces++ == stopAt) throw std::runtime_error("stop");
-                                       }),
-                     std::runtime_error);
-        EXPECT_EQ(pieces, stopAt + 1);
+    for (bool throws : {true, false}) {
+        for (int stopAt : {0, 1, 50, 99}) {
+            SCOPED_TRACE(std::string(throws ? "throws" : "stops") + " at piece " + std::to_string(stopAt));
+            int pieces = 0;
+            const auto visit = [&](std::span<const std::uint8_t>, std::int64_t, std::int64_t, bool) {
+                if (pieces++ < stopAt) return true;
+                if (throws) throw std::runtime_error("stop");
+                return false;
+            };
+            if (throws) EXPECT_THROW(file.ForEachPiece(32, 0, visit), std::runtime_error);
+            else EXPECT_FALSE(file.ForEachPiece(32, 0, visit));
+            EXPECT_EQ(pieces, stopAt + 1);
+        }
+    }
+}
+
+// Pieces of a stretch on this thread, up to its end or a stop.
+TEST(InputFile, PiecesInAStretchEndWhereAskedOrStopped) {
+    const auto bytes = Pattern(10 * 32 + 5);
+    TempFile temp(bytes);
+    const InputFile file(temp.path);
+    struct Row {
+        std::int64_t from, to;
+        int stopAfter;  // pieces visited before the visit that stops; -1: none
+        std::int64_t seenTo;
+        bool ended;
+    };
+    for (const Row& row : std::vector<Row>{{0, -1, -1, 325, true},
+                                           {32, 100, -1, 100, true},
+                                           {300, -1, -1, 325, true},
+                                           {0, -1, 0, 32, false},
+                                           {64, -1, 2, 160, false},
+                                           {0, 400, -1, 325, true}}) {
+        SCOPED_TRACE("from " + std::to_string(row.from) + " to " + std::to_string(row.to));
+        std::vector<std::uint8_t> seen;
+        int visits = 0;
+        const bool ended = file.ForEachPieceIn(row.from, row.to, 32, [&](std::span<const std::uint8_t> piece) {
+            EXPECT_LE(piece.size(), 32u);
+            seen.insert(seen.end(), piece.begin(), piece.end());
+            return visits++ != row.stopAfter;
+        });
+        EXPECT_EQ(ended, row.ended);
+        EXPECT_EQ(seen, std::vector<std::uint8_t>(bytes.begin() + row.from, bytes.begin() + row.seenTo));
     }
 }
 

@@ -144,7 +144,7 @@ TEST(LineFind, FileReadInPiecesFindsMatchesAcrossEveryEdge) {
         expected.push_back({std::int64_t(at), 0, 16});
     }
     const TempFile temp(bytes);
-    const auto results = FindInFile(InputFile(temp.path), {line}, {});
+    const auto results = FindInFile(InputFile(temp.path), {line}, {}).results;
     EXPECT_EQ(Sorted(results[0].matches), expected);
 }
 
@@ -155,7 +155,7 @@ TEST(LineFind, LineAtTheEndOfAFileOfWholePieces) {
     std::vector<std::uint8_t> bytes(2 * SearchChunk, 0x55);
     Put(bytes, bytes.size() - 32, line);
     const TempFile temp(bytes);
-    const auto results = FindInFile(InputFile(temp.path), {line}, {});
+    const auto results = FindInFile(InputFile(temp.path), {line}, {}).results;
     EXPECT_EQ(results[0].matches, (std::vector<LineMatch>{{std::int64_t(bytes.size()) - 32, 0, 16}}));
 }
 

@@ -12,73 +12,12 @@
 #include "core/search/FileSearch.h"
 #include "core/search/PaletteScan.h"
 #include "core/search/ScanKernel.h"
+#include "core/search/ScanStreams.h"
 #include "support/TempFile.h"
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::vector<std::uint16_t>& words, bool little = false, std::size_t lead = 0) {
-    std::vector<std::uint8_t> out(lead, 0xFF);
-    for (auto w : words) {
-        const std::uint8_t hi = w >> 8, lo = w & 0xFF;
-        out.push_back(little ? lo : hi);
-        out.push_back(little ? hi : lo);
-    }
-    return out;
-}
-
-// The plain definition, word by word.
-std::vector<PaletteRun> Reference(const std::vector<std::uint8_t>& bytes, const ScanOptions& options) {
-    std::vector<PaletteRun> runs;
-    for (int parity = 0; parity < (options.odd ? 2 : 1); ++parity) {
-        std::size_t a = parity;
-        while (a + 1 < bytes.size()) {
-            auto word = [&](std::size_t at) {
-                return options.littleEndian ? std::uint16_t(bytes[at] | bytes[at + 1] << 8)
-                                            : std::uint16_t(bytes[at] << 8 | bytes[at + 1]);
-            };
-            if (!IsColourWord(word(a))) {
-                a += 2;
-                continue;
-            }
-            std::size_t b = a;
-            RunFeatures f;
-            f.Start(word(a));
-            std::vector<std::uint16_t> colours{word(a)};
-            for (b = a + 2; b + 1 < bytes.size() && IsColourWord(word(b)); b += 2) {
-                f.Add(word(b));
-                colours.push_back(word(b));
-            }
-            std::sort(colours.begin(), colours.end());
-            const auto distinct = std::int32_t(std::unique(colours.begin(), colours.end()) - colours.begin());
-            if (f.length >= options.minLength && distinct > 1)
-                runs.push_back({std::int64_t(a), f.length, distinct, PaletteScore(f, distinct)});
-            a = b;
-        }
-    }
-    std::sort(runs.begin(), runs.end(), [](auto& x, auto& y) { return x.address < y.address; });
-    return runs;
-}
-
-std::vector<PaletteRun> Sorted(std::vector<PaletteRun> runs) {
-    std::sort(runs.begin(), runs.end(), [](auto& x, auto& y) { return x.address < y.address; });
-    return runs;
-}
-
-// Colour number i of 512, level bits in order.
-std::uint16_t ColourOf(int i) { return std::uint16_t(((i & 7) << 1) | (((i >> 3) & 7) << 5) | (((i >> 6) & 7) << 9)); }
-
-// Runs check on every build of the scanning kernel this processor runs, then
-// leaves the best one chosen.
-template <typename Check>
-void OnEveryKernel(Check check) {
-    const auto kernels = RunnableScanKernels();
-    for (ScanKernel kernel : kernels) {
-        SCOPED_TRACE("kernel " + std::to_string(int(kernel)));
-        UseScanKernel(kernel);
-        check();
-    }
-    UseScanKernel(kernels.back());
-}
+using namespace scan_test;
 
 std::vector<std::uint16_t> Ramp(int n) {
     std::vector<std::uint16_t> w;
@@ -205,36 +144,6 @@ TEST(PaletteScan, ColoursOfEarlierRunsDoNotCount) {
     });
 }
 
-// Streams made of the things a ROM holds, so runs start and end everywhere,
-// including inside the 64-byte blocks and across the pieces fed.
-std::vector<std::uint8_t> Mixed(std::mt19937& rng, std::size_t size) {
-    std::vector<std::uint8_t> bytes;
-    while (bytes.size() < size) {
-        const int kind = rng() % 4;
-        const int n = 1 + rng() % 90;
-        for (int i = 0; i < n; ++i) {
-            std::uint16_t w = 0;
-            if (kind == 0) w = std::uint16_t(rng());                     // noise
-            if (kind == 1) w = std::uint16_t(rng()) & 0x0EEE;            // colours
-            if (kind == 2) w = 0;                                        // padding
-            if (kind == 3) w = (i % 3) ? 0x0222 : std::uint16_t(rng());  // mostly one word
-            bytes.push_back(w >> 8);
-            bytes.push_back(w & 0xFF);
-        }
-        if (rng() % 5 == 0) bytes.push_back(std::uint8_t(rng()));  // shift the phase
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
-ScanOptions RandomOptions(std::mt19937& rng) {
-    ScanOptions options;
-    options.minLength = 1 + rng() % 20;
-    options.odd = rng() % 2;
-    options.littleEndian = rng() % 4 == 0;
-    return options;
-}
-
 TEST(PaletteScan, PiecesOfAnySizeGiveTheSameRuns) {
     OnEveryKernel([] {
         std::mt19937 rng(7);
@@ -291,9 +200,11 @@ TEST(PaletteScan, SplitAnywhereAndJoinedGivesTheSameRuns) {
 
 // Long stretches are scanned on two threads; runs across the middle, one at
 // even and one at odd addresses, come out whole, and pieces fed after go on.
+// The length to split from is lowered so a small stretch is split.
 TEST(PaletteScan, LongStretchOnTwoThreadsGivesTheSameRuns) {
+    constexpr std::size_t splitFrom = 16 << 10;
     std::mt19937 rng(17);
-    auto bytes = Mixed(rng, ScanSplitBytes + 4096);
+    auto bytes = Mixed(rng, splitFrom + 4096);
     const std::size_t middle = bytes.size() / 2;
     for (std::size_t i = 0; i < 200; ++i) {
         const auto even = ColourOf(int(i * 7 % 512)), odd = ColourOf(int(i * 11 % 512));
@@ -304,6 +215,7 @@ TEST(PaletteScan, LongStretchOnTwoThreadsGivesTheSameRuns) {
     }
     ScanOptions options;
     options.odd = true;
+    options.pieces.splitFrom = splitFrom;
     const auto expected = Reference(bytes, options);
     EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const PaletteRun& run) {
         return run.address < std::int64_t(middle) && run.address + 2 * run.length > std::int64_t(middle);
@@ -313,18 +225,21 @@ TEST(PaletteScan, LongStretchOnTwoThreadsGivesTheSameRuns) {
         std::vector<PaletteRun> runs;
         PaletteScanner scanner(options, [&](const PaletteRun& r) { runs.push_back(r); });
         scanner.Feed(std::span(bytes).first(1001));
-        scanner.Feed(std::span(bytes).subspan(1001, ScanSplitBytes + 1));
-        scanner.Feed(std::span(bytes).subspan(ScanSplitBytes + 1002));
+        scanner.Feed(std::span(bytes).subspan(1001, splitFrom + 1));
+        scanner.Feed(std::span(bytes).subspan(splitFrom + 1002));
         scanner.Finish();
         EXPECT_EQ(Sorted(runs), expected);
     });
 }
 
-// A file long enough is read and scanned in two halves side by side.
+// A file long enough is read and scanned in two halves side by side, cut at
+// a whole piece; small pieces and a low length to split from make a small
+// file long enough.
 TEST(PaletteScan, LongFileScannedInHalvesGivesTheSameRuns) {
+    const PieceSettings pieces{256, 4096};
     std::mt19937 rng(19);
-    auto bytes = Mixed(rng, ScanSplitBytes + 3 * SearchChunk + 7);
-    const std::size_t split = bytes.size() / 2 / SearchChunk * SearchChunk;
+    auto bytes = Mixed(rng, pieces.splitFrom + 3 * pieces.piece + 7);
+    const std::size_t split = bytes.size() / 2 / pieces.piece * pieces.piece;
     for (std::size_t i = 0; i < 100; ++i) {  // a run at odd addresses across the split
         const auto word = ColourOf(int(i * 13 % 512));
         bytes[split - 101 + 2 * i] = std::uint8_t(word >> 8);
@@ -333,13 +248,15 @@ TEST(PaletteScan, LongFileScannedInHalvesGivesTheSameRuns) {
     const TempFile temp(bytes);
     ScanOptions options;
     options.odd = true;
+    options.pieces = pieces;
     std::int64_t done = 0;
-    const auto runs = ScanFile(InputFile(temp.path), options, [&](std::int64_t d) {
+    const auto scanned = ScanFile(InputFile(temp.path), options, [&](std::int64_t d) {
         EXPECT_GE(d, done);
         done = d;
     });
+    EXPECT_FALSE(scanned.stopped);
     EXPECT_EQ(done, std::int64_t(bytes.size()));
-    EXPECT_EQ(Sorted(runs), Reference(bytes, options));
+    EXPECT_EQ(Sorted(scanned.runs), Reference(bytes, options));
 }
 
 TEST(PaletteScan, PaletteScoresAboveTileDataAndPadding) {
