@@ -143,13 +143,13 @@ void ScanRows(const InputFile& file, const RowScanOptions& options, const RowSin
         for (const auto& run : ended) maker.Run(run);
         ended.clear();
     };
-    file.ForEachPiece(SearchChunk, 0, [&](std::span<const std::uint8_t> bytes, std::int64_t, std::int64_t fresh, bool) {
+    file.ForEachPiece(SearchChunk, 0, [&](std::span<const std::uint8_t> bytes, std::int64_t, std::int64_t fresh, bool) -> bool {
         maker.Add(bytes);
         // Fed a piece at a time, well under the length that is scanned on two threads.
         scanner.Feed(bytes);
         pass();
         maker.Flush(fresh + std::int64_t(bytes.size()) - RowHoldBytes);
-        if (progress) progress(fresh + std::int64_t(bytes.size()));
+        return progress(fresh + std::int64_t(bytes.size()));
     });
     scanner.Finish();
     pass();
