@@ -4,7 +4,8 @@
 #   run      build and run the window (qt6-wayland: native Wayland sessions)
 #   package  also build the Debian package (dpkg-shlibdeps, file)
 #   test     also every test: Xvfb and its tools, a dark colour scheme
-#            (qt6ct), the desktop file and package checkers, the icon renderer,
+#            (qt6ct) and GNOME's (the GTK platform theme), Xlib for closing
+#            the window as a window manager does, the desktop file and package checkers, the icon renderer,
 #            hyperfine for ./bench, the m68k assembler that rebuilds the fixture ROM
 set -euo pipefail
 
@@ -15,7 +16,7 @@ if [ "$mode" = package ] || [ "$mode" = test ]; then
 fi
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick xclip
-             qt6ct desktop-file-utils appstream lintian groff-base librsvg2-bin
+             qt6ct qt6-gtk-platformtheme libx11-dev desktop-file-utils appstream lintian groff-base librsvg2-bin
              hyperfine time python3 binutils-m68k-linux-gnu)
 fi
 
