@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, skipping those
 # already installed. Usage: tools/deps.sh [run|package|test]
-#   run      build and run the window (qt6-wayland: native Wayland sessions)
-#   package  also build the Debian package (dpkg-shlibdeps, file)
+#   run      build and run the window (qt6-wayland: native Wayland sessions;
+#            dpkg-dev: Debian's hardening flags, dpkg-buildflags)
+#   package  also build the Debian package (file; dpkg-shlibdeps comes with dpkg-dev)
 #   test     also every test: Xvfb and its tools, a dark colour scheme
 #            (qt6ct) and GNOME's (the GTK platform theme), Xlib for closing
 #            the window as a window manager does, the desktop file and package checkers, the icon renderer,
@@ -10,9 +11,9 @@
 set -euo pipefail
 
 mode=${1:-run}
-packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland libpng-dev zlib1g-dev libcli11-dev fonts-liberation fonts-dejavu-core)
+packages=(cmake g++ ninja-build dpkg-dev qt6-base-dev qt6-wayland libpng-dev zlib1g-dev libcli11-dev fonts-liberation fonts-dejavu-core)
 if [ "$mode" = package ] || [ "$mode" = test ]; then
-  packages+=(dpkg-dev file)
+  packages+=(file)
 fi
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick xclip
