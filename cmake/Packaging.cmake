@@ -24,9 +24,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CROMLET_DO
 cromlet_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
 install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz DESTINATION ${CROMLET_DOC_DIR})
 
-# Full RELRO, as Debian builds its programs.
-target_link_options(cromlet PRIVATE -Wl,-z,relro -Wl,-z,now)
-
 # Every file the package holds, relative to its root; the package test
 # checks the unpacked package against this list.
 set(CROMLET_PACKAGE_FILES
@@ -71,7 +68,6 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The Cromlet developers <maintainers@cromlet.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://cromlet.org/)
 # The libraries come from dpkg-shlibdeps; the xcb platform plugin and the
 # fonts the window is laid out for are loaded at run time, so they are named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

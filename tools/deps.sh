@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, skipping those
 # already installed. Usage: tools/deps.sh [run|package|test|corpus]
-#   run      build and run the window (qt6-wayland: native Wayland sessions)
-#   package  also build the Debian package (dpkg-shlibdeps, file)
+#   run      build and run the window (qt6-wayland: native Wayland sessions;
+#            dpkg-dev: Debian's hardening flags, dpkg-buildflags)
+#   package  also build the Debian package (file; dpkg-shlibdeps comes with dpkg-dev)
 #   test     also every test: Xvfb and its tools, a dark colour scheme
-#            (qt6ct), the desktop file and package checkers, the icon renderer,
+#            (qt6ct) and GNOME's (the GTK platform theme), Xlib for closing
+#            the window as a window manager does, the desktop file and package checkers, the icon renderer,
 #            hyperfine for ./bench, the m68k assembler that rebuilds the fixture ROM
 #   corpus   also what tools/corpus.py needs: git to export mirrors, lua5.4
 #            for the Sonic disassemblies' build scripts, blastem to take
@@ -12,17 +14,17 @@
 set -euo pipefail
 
 mode=${1:-run}
-packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland libpng-dev zlib1g-dev libcli11-dev fonts-liberation fonts-dejavu-core)
+packages=(cmake g++ ninja-build dpkg-dev qt6-base-dev qt6-wayland libpng-dev zlib1g-dev libcli11-dev fonts-liberation fonts-dejavu-core)
 if [ "$mode" = corpus ]; then
   packages+=(git lua5.4 blastem)
   mode=test
 fi
 if [ "$mode" = package ] || [ "$mode" = test ]; then
-  packages+=(dpkg-dev file)
+  packages+=(file)
 fi
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick xclip
-             qt6ct desktop-file-utils appstream lintian groff-base librsvg2-bin
+             qt6ct qt6-gtk-platformtheme libx11-dev desktop-file-utils appstream lintian groff-base librsvg2-bin
              hyperfine time python3 binutils-m68k-linux-gnu)
 fi
 

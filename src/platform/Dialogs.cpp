@@ -31,10 +31,17 @@ void Prepare(QFileDialog& d, FileIconProvider& icons, QFileDialog::AcceptMode mo
     d.setFileMode(QFileDialog::AnyFile);
 }
 
+// What Qt's file dialogs would keep in their settings file (history, last
+// folder, sidebar, columns), kept here for this run only.
+QByteArray fileDialogState;
+
 std::optional<QString> Run(QFileDialog& d, const QString& initialPath) {
+    if (!fileDialogState.isEmpty()) d.restoreState(fileDialogState);
     if (!initialPath.isEmpty()) d.selectFile(initialPath);
     OpenWide(d);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+    const int result = d.exec();
+    fileDialogState = d.saveState();
+    if (result != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
     return d.selectedFiles().first();
 }
 

@@ -1,8 +1,10 @@
 #include "platform/Startup.h"
 
+#include "platform/LightPalette.h"
+#include "platform/RunSettings.h"
+
 #include <unistd.h>
 #include <QPalette>
-#include <QStyle>
 #include <QStyleFactory>
 #include <QToolTip>
 #include <cstdio>
@@ -61,19 +63,6 @@ void ReplayHeld() {
     held.clear();
 }
 
-// Every brush named, so that no role is left for a platform theme to fill.
-QPalette EveryRoleOf(const QPalette& source) {
-    QPalette out;
-    for (int g = 0; g < QPalette::NColorGroups; ++g) {
-        const auto group = static_cast<QPalette::ColorGroup>(g);
-        for (int r = 0; r < QPalette::NColorRoles; ++r) {
-            const auto role = static_cast<QPalette::ColorRole>(r);
-            out.setBrush(group, role, source.brush(group, role));
-        }
-    }
-    return out;
-}
-
 // The widget classes for which platform themes may give palettes of their
 // own; those take precedence over the application's palette.
 constexpr const char* ThemedClasses[] = {
@@ -90,6 +79,7 @@ std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv) {
         const std::string path = argv[0];
         programName = path.substr(path.find_last_of('/') + 1);
     }
+    KeepNoSettingsOnDisk();
     previousHandler = qInstallMessageHandler(HoldMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previousHandler);
@@ -99,9 +89,8 @@ std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv) {
 }
 
 void UseOwnLook() {
-    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
-    QApplication::setStyle(style);
-    const QPalette light = EveryRoleOf(style->standardPalette());
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QPalette light = LightPalette();
     QApplication::setPalette(light);
     for (const char* name : ThemedClasses) QApplication::setPalette(light, name);
     QToolTip::setPalette(light);

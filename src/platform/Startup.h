@@ -9,12 +9,12 @@
 // without ".desktop", also the AppStream id).
 inline constexpr char DesktopId[] = "org.cromlet.cromlet";
 
-// Creates the application. When no display can be opened it prints
+// Creates the application, with Qt's per-user settings kept off the disk. When no display can be opened it prints
 // "<program>: cannot open a display: <reason>" on standard error and ends
 // the process with status 1, where Qt alone would abort with a core dump.
 std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv);
 
-// The Fusion style with its standard light colours for every role and every
-// widget class, whatever colour scheme the desktop or a platform theme gives.
+// The Fusion style with fixed light colours for every role and every widget
+// class, whatever colour scheme the desktop or a platform theme gives.
 // Call before the first window is created.
 void UseOwnLook();

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
+#include <regex>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -76,6 +78,42 @@ TEST(Package, HoldsTheProgramAndWhatADesktopNeedsNothingElse) {
     EXPECT_EQ(st.st_mode & 07777, 0644u) << "a data file";
     const std::string sections = Output({"readelf", "--section-headers", "--wide", deb.Path("usr/bin/cromlet")});
     EXPECT_EQ(sections.find(".symtab"), std::string::npos) << "the program is stripped";
+}
+
+// Built as Debian builds its own programs (dpkg-buildflags): position
+// independent, full RELRO with immediate binding, the stack protector,
+// fortified calls; and without the compiler's version notes.
+TEST(Package, ProgramsAreHardenedAsDebianBuildsItsOwn) {
+    Unpacked deb;
+    const auto has = [](const char* text) {
+        return [text](const std::string& out) { return out.find(text) != std::string::npos; };
+    };
+    struct Check {
+        const char* what;
+        const char* option;  // of readelf
+        std::function<bool(const std::string&)> holds;
+    };
+    const Check checks[] = {
+        {"position independent", "--file-header", has("DYN (")},
+        {"RELRO segment", "--program-headers", has("GNU_RELRO")},
+        {"immediate binding", "--dynamic",
+         [](const std::string& out) {
+             return out.find("BIND_NOW") != std::string::npos || out.find("Flags: NOW") != std::string::npos;
+         }},
+        {"stack protector", "--dyn-syms", has("__stack_chk_fail")},
+        {"fortified calls", "--dyn-syms",
+         [](const std::string& out) { return std::regex_search(out, std::regex("__(?!stack_chk_fail)\\w+_chk\\b")); }},
+        {"no .comment section", "--section-headers",
+         [](const std::string& out) { return out.find(".comment") == std::string::npos; }},
+    };
+    int programs = 0;
+    for (const std::string& file : Lines(CROMLET_PACKAGE_FILES)) {
+        if (file.rfind("usr/bin/", 0) != 0) continue;
+        ++programs;
+        for (const Check& c : checks)
+            EXPECT_TRUE(c.holds(Output({"readelf", c.option, "--wide", deb.Path(file)}))) << file << ": " << c.what;
+    }
+    EXPECT_GE(programs, 1);
 }
 
 TEST(Package, NamesItselfAndDependsOnTheQtRuntimeNotItsDevelopmentPackages) {

@@ -33,6 +33,9 @@ inline constexpr Rect menuBrightness{192, 104, 121, 21};
 inline constexpr Rect chkInvalid{720, 8, 129, 17};
 inline constexpr Rect chkLittle{856, 8, 89, 17};
 inline constexpr Rect lblBrowser{416, 16, 58, 13};
+inline constexpr Rect lblLength{192, 8, 33, 13};
+inline constexpr Rect lblAddress{192, 48, 109, 13};  // editAddress's label
+inline constexpr Rect lblBrightness{192, 88, 49, 13};
 inline constexpr Rect barBrowser{929, 32, 17, 513};
 inline constexpr Rect btnCopy{8, 304, 73, 25};
 inline constexpr Rect btnPaste{88, 304, 73, 25};

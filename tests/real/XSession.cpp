@@ -195,6 +195,15 @@ void XSession::CheckProgramAlive() {
         throw WaitFailure("the program " + program_->Describe() + "; its output:\n" + Tail(Path("cromlet.log")));
 }
 
+int XSession::WaitForProgramEnd() {
+    const auto start = Clock::now();
+    while (program_->Running()) {
+        if (Clock::now() - start > Patience) Fail("the program to end");
+        std::this_thread::sleep_for(PollStep);
+    }
+    return program_->Wait();
+}
+
 int XSession::KillProgram(int signal) {
     program_->Signal(signal);
     return program_->Wait();

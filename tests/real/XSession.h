@@ -118,6 +118,11 @@ public:
     std::vector<std::string> ChildEnvironment() const;
     // The program still running, or a failure naming how it ended.
     void CheckProgramAlive();
+    // The X display and the program's main window, for tools of a test's own.
+    const std::string& DisplayName() const { return display_; }
+    const std::string& MainWindow() const { return window_; }
+    // Waits for the program to end on its own and returns its wait status.
+    int WaitForProgramEnd();
     // Ends the program with the signal, as a crash or the user would, and
     // returns its wait status once it has gone.
     int KillProgram(int signal);
