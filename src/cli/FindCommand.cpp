@@ -35,7 +35,7 @@ std::vector<CramReading> ReadDump(const std::string& path, const std::string& la
     try {
         if (IsSaveState(bytes)) return ReadCramDump(bytes);
         const auto format = FormatFromPath(path);
-        if (!layout && format && *format != PaletteFormat::Bin && CanRead(*format)) {
+        if (!layout && format && !HoldsRawWords(*format) && CanRead(*format)) {
             ReadResult read = ReadPaletteFile(bytes, *format, ReadOptions{});
             return {CramReading{std::string(FormatName(*format)) + " palette", std::move(read.words), {}}};
         }

@@ -1,4 +1,5 @@
-// show FILE ADDRESS: the palette at an address, as the window's listing.
+// show FILE ADDRESS: the palette at an address, as the window's listing or
+// as a table of its colours.
 #include <algorithm>
 
 #include "core/text/IntegerText.h"
@@ -6,6 +7,7 @@
 #include "core/words/WordAccess.h"
 #include "core/palette/PaletteLength.h"
 #include "core/listing/ListingWriter.h"
+#include "core/formats/ColourTable.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ struct ShowArgs {
     std::string length = "auto";
     bool littleEndian = false;
     std::string brightness = "real";
+    std::string format = "listing";
 };
 
 int RunShow(const ShowArgs& args) {
@@ -40,6 +43,10 @@ int RunShow(const ShowArgs& args) {
     const std::int32_t length = PaletteLength(bytes, at, choice, typed);
     std::vector<std::uint16_t> words;
     for (std::int32_t i = 0; i < length; ++i) words.push_back(ReadWordAt(bytes.data(), std::int32_t(at + 2 * i)));
+    if (const auto style = ColourTableStyleFromName(args.format)) {
+        Print(WriteColourTable(words, address, mode, *style));
+        return 0;
+    }
     std::string out = WriteListingLines(words) + "\n";
     if (ColourOutput())
         for (std::size_t i = 0; i < words.size(); i += ColoursPerLine)
@@ -63,6 +70,11 @@ Command AddShowCommand(CLI::App& app) {
     sub->add_flag("--little-endian", args->littleEndian, "The file stores its words low byte first");
     sub->add_option("--brightness", args->brightness, "Colours of the swatches: real, shadow, highlight or linear")
         ->check(CLI::IsMember(BrightnessNames()))
+        ->capture_default_str();
+    sub->add_option("--format", args->format,
+                    "listing (dc.w lines), or for each colour its index, byte offset, word and #RRGGBB as an "
+                    "aligned table, json or csv (offsets in decimal)")
+        ->check(CLI::IsMember({"listing", "table", "json", "csv"}))
         ->capture_default_str();
     sub->footer("Swatches follow the listing when standard output is a terminal and NO_COLOR is unset.\n");
     return {sub, [args] { return RunShow(*args); }};
