@@ -128,7 +128,7 @@ void WarnOfSpareBits(const ConvertArgs& args, const std::vector<std::uint16_t>& 
     if (spare.count == 0 || FormatInfo(to).keepsEveryBit) return;
     Warn(args.out, std::to_string(spare.count) + (spare.count == 1 ? " word has" : " words have") +
                        " bits set outside the colour (first: colour " + std::to_string(spare.first) + ", " +
-                       ColourText(words[spare.first]) + "); a " + std::string(FormatName(to)) + " file drops them");
+                       ColourText(words[spare.first]) + "); " + std::string(FormatName(to)) + " files drop them");
 }
 
 int RunConvert(const ConvertArgs& args) {

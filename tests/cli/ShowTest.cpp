@@ -66,6 +66,40 @@ TEST(Show, AddressPastTheEndFails) {
     }
 }
 
+// Each colour with its index, byte offset, word and #RRGGBB, under the brightness asked for.
+TEST(Show, ColourTablesInEveryStyle) {
+    const std::string rom = Fixture("palettes.bin");
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"--format", "table"},
+         "index  offset  word   rgb\n    0  $372    $0EA6  #74ACFF\n    1  $374    $0ACE  #FFCEAC\n"},
+        {{"--format", "csv"}, "index,offset,word,rgb\n0,882,$0EA6,#74ACFF\n1,884,$0ACE,#FFCEAC\n"},
+        {{"--format", "json", "--brightness", "shadow"},
+         "[\n  {\"index\": 0, \"offset\": 882, \"word\": \"$0EA6\", \"rgb\": \"#466582\"},\n"
+         "  {\"index\": 1, \"offset\": 884, \"word\": \"$0ACE\", \"rgb\": \"#827465\"}\n]\n"},
+        {{"--format", "listing"}, "dc.w $0EA6,$0ACE\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"show", rom, "$372", "--length", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+    // The whole palette found on its own, and no swatches in a table even on a terminal.
+    const CliRun whole = RunCliOnTerminal({"show", rom, "$372", "--format", "csv"}, {"NO_COLOR="});
+    EXPECT_EQ(std::count(whole.out.begin(), whole.out.end(), '#'), 16) << whole.out;
+    EXPECT_EQ(whole.out.find("\x1b["), std::string::npos);
+    const CliRun bad = RunCli({"show", rom, "$372", "--format", "xml"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("--format"), std::string::npos) << bad.err;
+}
+
 TEST(Show, SwatchesOnlyOnATerminalWithoutNoColor) {
     const std::vector<std::string> args = {"show", Fixture("palettes.bin"), "$372"};
     const CliRun terminal = RunCliOnTerminal(args, {"NO_COLOR="});
