@@ -82,7 +82,7 @@ std::string Describe(const FindArgs& args, std::size_t index, const LineResult& 
 
 int RunFind(const FindArgs& args) {
     const std::vector<CramReading> readings = ReadDump(args.dump, args.cramLayout);
-    const auto file = OpenInput(args.file);
+    const auto file = OpenRom(args.file);
     // Every reading's lines in one pass over the file.
     std::vector<std::vector<std::uint16_t>> lines;
     std::vector<std::size_t> firstLine;

@@ -28,7 +28,7 @@ std::string Row(const char* format, const PaletteRun& run) {
 
 int RunScan(const ScanArgs& args) {
     const int mode = BrightnessFromName(args.brightness);
-    const auto file = OpenInput(args.file);
+    const auto file = OpenRom(args.file);
     ScanOptions options;
     options.minLength = args.min;
     options.littleEndian = args.littleEndian;

@@ -30,7 +30,7 @@ int RunShow(const ShowArgs& args) {
         choice = LengthChoice::Other;
     }
     const int mode = BrightnessFromName(args.brightness);
-    const auto file = OpenInput(args.file);
+    const auto file = OpenRom(args.file);
     if (address + 2 > file->Size())
         Fail(args.file,
              "address " + AddressText(address) + " is past the end (" + std::to_string(file->Size()) + " bytes)");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Interleave.h"
 #include "RunCli.h"
 
 namespace {
@@ -43,12 +44,7 @@ TEST(ConvertToolchain, RomNamesAndSmdDumpsReadAsTheRom) {
     const std::string dir = ScratchFolder();
     const auto rom = ReadFileBytes(Fixture("palettes.bin"));
     ASSERT_EQ(rom.size(), 16384u);  // one block of an .smd dump
-    // The dump a copier writes: a 512-byte header with its signature, then
-    // per 16 KiB block the odd bytes followed by the even bytes.
-    std::vector<std::uint8_t> smd(512, 0);
-    smd[0] = 1, smd[1] = 3, smd[8] = 0xAA, smd[9] = 0xBB, smd[10] = 6;
-    for (std::size_t i = 1; i < rom.size(); i += 2) smd.push_back(rom[i]);
-    for (std::size_t i = 0; i < rom.size(); i += 2) smd.push_back(rom[i]);
+    const std::vector<std::uint8_t> smd = Interleaved(rom);
     WriteFileBytes(dir + "/game.smd", smd);
     for (const std::string name : {"game.md", "game.gen", "GAME.ROM", "game.68k", "game.sgd", "game.smd"}) {
         SCOPED_TRACE(name);

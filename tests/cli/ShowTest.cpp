@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Interleave.h"
 #include "RunCli.h"
 
 namespace {
@@ -98,6 +99,44 @@ TEST(Show, ColourTablesInEveryStyle) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
     EXPECT_NE(bad.err.find("--format"), std::string::npos) << bad.err;
+}
+
+// show, scan and find read an interleaved dump as the ROM it holds, at the ROM's addresses.
+TEST(Show, ScanAndFindReadAnSmdDumpAsItsRom) {
+    const std::string dir = ScratchFolder();
+    const std::string rom = Fixture("palettes.bin");
+    WriteFileBytes(dir + "/game.smd", Interleaved(ReadFileBytes(rom)));
+    const std::string smd = dir + "/game.smd";
+    const std::vector<std::vector<std::string>> commands = {
+        {"show", "FILE", "$372"},
+        {"show", "FILE", "$55C", "--format", "csv"},
+        {"scan", "FILE", "--format", "csv"},
+        {"find", "FILE", Fixture("palettes.state")},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0] + " " + command[2]);
+        std::vector<std::string> onRom = command, onDump = command;
+        onRom[1] = rom;
+        onDump[1] = smd;
+        const CliRun expected = RunCli(onRom);
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        const CliRun run = RunCli(onDump);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::string out = expected.out;  // find suggests show commands naming the file
+        for (std::size_t at; (at = out.find(rom)) != std::string::npos;) out.replace(at, rom.size(), smd);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, expected.err);
+    }
+    const CliRun past = RunCli({"show", smd, "$4000"});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_EQ(past.err, "cromlet-cli: " + smd + ": address $4000 is past the end (16384 bytes)\n");
+    WriteFileBytes(dir + "/raw.smd", ReadFileBytes(rom));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", dir + "/raw.smd", "0"}, {"scan", dir + "/raw.smd"}}) {
+        const CliRun notDump = RunCli(args);
+        EXPECT_EQ(notDump.status, 1);
+        EXPECT_EQ(notDump.err.rfind("cromlet-cli: " + dir + "/raw.smd: not an interleaved dump", 0), 0u) << notDump.err;
+    }
 }
 
 TEST(Show, SwatchesOnlyOnATerminalWithoutNoColor) {
