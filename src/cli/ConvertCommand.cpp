@@ -185,8 +185,10 @@ Command AddConvertCommand(CLI::App& app) {
     sub->add_option("OUT", args->out, "File to write, - for standard output")->required();
     sub->add_option("--from", args->from, "Format of IN when its extension does not say: " + FormatNames(true));
     sub->add_option("--to", args->to, "Format of OUT when its extension does not say: " + FormatNames(false));
-    sub->add_option("--address", args->address, "bin: byte offset of the palette (decimal, or hex after $ or 0x)");
-    sub->add_option("--length", args->length, "bin: number of colours (default: every whole word to the end)");
+    sub->add_option("--address", args->address,
+                    "bin, ROM and .smd: byte offset of the palette (decimal, or hex after $ or 0x)");
+    sub->add_option("--length", args->length,
+                    "bin, ROM and .smd: number of colours (default: every whole word to the end)");
     sub->add_flag("--little-endian", args->littleEndian, "bin and raw dumps: words stored low byte first");
     sub->add_option("--label", args->label, "Assembler IN: the palette under this label");
     sub->add_option("--name", args->name, "C OUT: the array's name (default palette); assembler OUT: a label");

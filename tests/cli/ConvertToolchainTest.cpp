@@ -162,6 +162,10 @@ TEST(ConvertToolchain, LabelledPalettesAreListedAndPickedByLabel) {
         EXPECT_EQ(run.err, "cromlet-cli: " + c.message);
     }
     for (const char* out : {"/out.bin", "/out.gpl", "/out.h"}) EXPECT_FALSE(std::filesystem::exists(dir + out));
+    // find reads palette files as convert does, and says the same.
+    const CliRun find = RunCli({"find", Fixture("palettes.bin"), dir + "/pals.s"});
+    EXPECT_EQ(find.status, 1);
+    EXPECT_EQ(find.err, "cromlet-cli: " + dir + "/pals.s: the file holds 2 palettes: PalSkin, PalRamp\n");
 }
 
 TEST(ConvertToolchain, DroppedSpareBitsAreReported) {

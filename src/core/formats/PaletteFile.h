@@ -70,6 +70,14 @@ struct PaletteFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// An assembler file holding several labelled palettes, none of them asked
+// for; labels lists them in the file's order.
+struct AmbiguousPaletteError : PaletteFileError {
+    AmbiguousPaletteError(const std::string& what, std::vector<std::string> labels)
+        : PaletteFileError(what), labels(std::move(labels)) {}
+    std::vector<std::string> labels;
+};
+
 // A listing, a C array or a GIMP palette holds at most 65536 colours.
 struct ReadOptions {
     std::int64_t address = 0;            // raw words: where the palette starts; other formats refuse an address
@@ -80,14 +88,6 @@ struct ReadOptions {
     bool littleEndian = false;           // raw words: stored low byte first
     int mode = 0;                        // brightness mode for RGB formats
     std::string_view label;              // assembler source: the palette under this label
-};
-
-// An assembler file holding several labelled palettes, none of them asked
-// for; labels lists them in the file's order.
-struct AmbiguousPaletteError : std::runtime_error {
-    AmbiguousPaletteError(const std::string& what, std::vector<std::string> labels)
-        : std::runtime_error(what), labels(std::move(labels)) {}
-    std::vector<std::string> labels;
 };
 
 // The outcome of reading: the words, and for RGB formats how many colours had
