@@ -77,6 +77,11 @@ def main(core_json, data_json, ui_json, startup_json, xvfb_json, cli_json=None):
             cli = json.load(f)
         counter("cromlet-cli scan 1 GiB in the page cache / cat", cli, "ratio", 1.5)
         counter("Peak memory of cromlet-cli scan 1 GiB, over empty start", cli, "over_empty_mib", 64, "MiB", "{:.1f}")
+        if "put_ratio" in cli:
+            counter("cromlet-cli put --fix-checksum, 4 MiB ROM / cp", cli, "put_ratio", 1.5)
+            counter("cromlet-cli checksum --fix, 4 MiB ROM / cp", cli, "checksum_fix_ratio", 1.5)
+            counter("cromlet-cli patch .bps of two 4 MiB ROMs / cmp -l", cli, "patch_bps_ratio", 2)
+            counter("cromlet-cli patch .ips of two 4 MiB ROMs / cmp -l", cli, "patch_ips_ratio", 2)
 
     width = max(len(r[0]) for r in rows)
     print(f"| {'measure'.ljust(width)} | result | goal | |")

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, skipping those
-# already installed. Usage: tools/deps.sh [run|package|test]
+# already installed. Usage: tools/deps.sh [run|package|test|corpus]
 #   run      build and run the window (qt6-wayland: native Wayland sessions)
 #   package  also build the Debian package (dpkg-shlibdeps, file)
 #   test     also every test: Xvfb and its tools, a dark colour scheme
 #            (qt6ct), the desktop file and package checkers, the icon renderer,
 #            hyperfine for ./bench, the m68k assembler that rebuilds the fixture ROM
+#   corpus   also what tools/corpus.py needs: git to export mirrors, lua5.4
+#            for the Sonic disassemblies' build scripts, blastem to take
+#            states of the game images that boot
 set -euo pipefail
 
 mode=${1:-run}
 packages=(cmake g++ ninja-build qt6-base-dev qt6-wayland libpng-dev zlib1g-dev libcli11-dev fonts-liberation fonts-dejavu-core)
+if [ "$mode" = corpus ]; then
+  packages+=(git lua5.4 blastem)
+  mode=test
+fi
 if [ "$mode" = package ] || [ "$mode" = test ]; then
   packages+=(dpkg-dev file)
 fi

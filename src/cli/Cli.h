@@ -36,6 +36,9 @@ Command AddShowCommand(CLI::App& app);
 Command AddScanCommand(CLI::App& app);
 Command AddFindCommand(CLI::App& app);
 Command AddConvertCommand(CLI::App& app);
+Command AddPutCommand(CLI::App& app);
+Command AddChecksumCommand(CLI::App& app);
+Command AddPatchCommand(CLI::App& app);
 
 // An address as the window's field reads it ("$" or "0x" for hex, else
 // decimal); hex up to $FFFFFFFF. A bad text is a usage error naming option.

@@ -12,10 +12,12 @@ int main(int argc, char** argv) {
     // the program. A closed pipe on standard output still ends it quietly, as
     // it ends any filter.
     std::signal(SIGXFSZ, SIG_IGN);
-    CLI::App app{"Finds, shows and converts Mega Drive colour palettes stored in any file.", "cromlet-cli"};
+    CLI::App app{"Finds, shows, converts and puts back Mega Drive colour palettes stored in any file.", "cromlet-cli"};
     app.set_version_flag("--version", "cromlet-cli " CROMLET_VERSION);
     app.require_subcommand(1);
-    const Command commands[] = {AddShowCommand(app), AddScanCommand(app), AddFindCommand(app), AddConvertCommand(app)};
+    const Command commands[] = {AddShowCommand(app),    AddScanCommand(app), AddFindCommand(app),
+                                AddConvertCommand(app), AddPutCommand(app),  AddChecksumCommand(app),
+                                AddPatchCommand(app)};
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -27,8 +29,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // A mistyped command would otherwise read as no command at all.
         if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
-            std::fprintf(stderr, "cromlet-cli: %s: no such command (show, scan, find, convert)\n"
-                                 "Run 'cromlet-cli --help' for usage.\n", argv[1]);
+            std::fprintf(stderr,
+                         "cromlet-cli: %s: no such command (show, scan, find, convert, put, checksum, patch)\n"
+                         "Run 'cromlet-cli --help' for usage.\n",
+                         argv[1]);
             return ExitUsage;
         }
         std::fprintf(stderr, "cromlet-cli: %s\nRun 'cromlet-cli --help' for usage.\n", e.what());

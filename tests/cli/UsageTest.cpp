@@ -14,7 +14,7 @@ TEST(Usage, VersionAndHelpOnEverySubcommand) {
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "cromlet-cli " CROMLET_VERSION "\n");
-    for (const char* sub : {"show", "scan", "find", "convert"}) {
+    for (const char* sub : {"show", "scan", "find", "convert", "put", "checksum", "patch"}) {
         SCOPED_TRACE(sub);
         const CliRun help = RunCli({sub, "--help"});
         EXPECT_EQ(help.status, 0);
@@ -23,13 +23,16 @@ TEST(Usage, VersionAndHelpOnEverySubcommand) {
     }
     const CliRun top = RunCli({"--help"});
     EXPECT_EQ(top.status, 0);
-    for (const char* sub : {"show", "scan", "find", "convert"}) EXPECT_NE(top.out.find(sub), std::string::npos);
+    for (const char* sub : {"show", "scan", "find", "convert", "put", "checksum", "patch"})
+        EXPECT_NE(top.out.find(sub), std::string::npos);
 }
 
 TEST(Usage, AMistypedCommandIsNamed) {
     const CliRun run = RunCli({"sacn", Fixture("palettes.bin")});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err.rfind("cromlet-cli: sacn: no such command (show, scan, find, convert)\n", 0), 0u) << run.err;
+    EXPECT_EQ(
+        run.err.rfind("cromlet-cli: sacn: no such command (show, scan, find, convert, put, checksum, patch)\n", 0), 0u)
+        << run.err;
 }
 
 TEST(Usage, UsageErrorsExitTwoWithNothingOnStandardOutput) {

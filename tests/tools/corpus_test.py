@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""tools/corpus.py on a small made-up disassembly, so the corpus script cannot rot.
+
+Usage: corpus_test.py CROMLET_CLI
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+sys.path.insert(0, TOOLS)
+import corpus_capture  # noqa: E402
+import corpus_join  # noqa: E402
+import corpus_measure  # noqa: E402
+from corpus_join import read_bytes, read_json  # noqa: E402
+
+CLI = None
+RTS = "4e75"
+
+
+def words(*values):
+    return b"".join(v.to_bytes(2, "big") for v in values)
+
+
+# Four lines of colour ramps, one line of 13 and bytes that are not colours.
+RAMPS = words(*[line * 0x200 | (level // 8) * 0x800 | (level % 8) * 0x22 for line in range(4) for level in range(16)])
+SHORT = words(*[0x0002 * (i % 8) | 0x0200 for i in range(13)])
+PACKED = bytes(range(1, 33))
+
+
+def write(root, files):
+    for path, data in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data if isinstance(data, bytes) else data.encode())
+
+
+class JoinTest(unittest.TestCase):
+    # (what, source of main.asm, extra files, image expected in hex, palettes as (offset, length))
+    CASES = [
+        ("code becomes one rts before data", "\tmove.w d0,d1\n\taddq.w #1,d0\n\tbinclude \"palette/a.bin\"\n",
+         {"palette/a.bin": words(0x0E00, 0x00E0)}, RTS + "0e0000e0", [(2, 2)]),
+        ("dc lines of numbers are data, labels are not", "\tdc.w $0222,0x444,%110\n\tdc.w Label-Table\n\tdc.b 1\n",
+         {}, "022204440006" + RTS + "0100", []),
+        ("a label with its colon, a quoted path with an apostrophe",
+         "Pal_A:\tincbin \"palette/Sonic's.bin\"\n", {"palette/Sonic's.bin": words(0x0EEE)}, "0eee", [(0, 1)]),
+        ("backslashes in paths, label in column 0 without a colon",
+         "Pals    incbin  \"art\\palettes\\b.pal\"\n", {"art/palettes/b.pal": words(0x0002, 0x0004)}, "00020004",
+         [(0, 2)]),
+        ("an offset and a length pick part of a file", "\tbinclude \"palette/c.bin\",2,4\n",
+         {"palette/c.bin": words(0x0111, 0x0222, 0x0444, 0x0666)}, "02220444", [(0, 2)]),
+        ("a macro's body is not joined", "load macro\n\tincbin \\1\n\tendm\n\tincbin \"palette/d.bin\"\n",
+         {"palette/d.bin": words(0x0008)}, "0008", [(0, 1)]),
+        ("an odd file is padded, a palette file of non-colours is left out",
+         "\tincbin \"art/odd.bin\"\n\tincbin \"palette/packed.bin\"\n",
+         {"art/odd.bin": b"\x01", "palette/packed.bin": PACKED}, "0100" + PACKED.hex(), []),
+        ("includes are followed from the top folder", "\tinclude \"sub/more.asm\"\n\trts\n",
+         {"sub/more.asm": "\tincbin \"palette/e.bin\"\n", "palette/e.bin": words(0x0C00)}, "0c00" + RTS, [(0, 1)]),
+    ]
+
+    def test_joins(self):
+        for what, source, files, image, palettes in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                write(root, dict(files, **{"main.asm": source}))
+                joined = corpus_join.join(root, "main.asm")
+                self.assertEqual(bytes(joined.image).hex(), image)
+                self.assertEqual([(p["offset"], p["length"]) for p in joined.palettes], palettes)
+
+    def test_missing_files_are_listed_not_fatal(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, {"main.asm": "\tinclude \"gone.asm\"\n\tincbin \"palette/gone.bin\"\n"})
+            joined = corpus_join.join(root, "main.asm")
+            self.assertEqual(joined.missing, ["gone.asm", "palette/gone.bin"])
+
+
+class FindOutputTest(unittest.TestCase):
+    # (what, output of find, first address named per line)
+    CASES = [
+        ("whole lines, several addresses", "d: raw\nline 0: $0000\n  whole (16 words) at $55C $664\n"
+         "  cromlet-cli show f 0x55C --length 16\nline 1: $0EEE\n  whole (16 words) at $372\n", {0: 0x55C, 1: 0x372}),
+        ("a partial match names the line's start in its show command",
+         "line 2: $0222\n  15 of 16 words (colours 1 to 15) at $5A2\n  cromlet-cli show f 0x5A0 --length 16\n",
+         {2: 0x5A0}),
+        ("a line not found names nothing", "line 3: $0422\n  not found\nline 0: $0000\n  whole at $10\n", {0: 0x10}),
+    ]
+
+    def test_first_addresses(self):
+        for what, output, expected in self.CASES:
+            with self.subTest(what):
+                self.assertEqual(corpus_measure.first_addresses(output), expected)
+
+
+class JudgeTest(unittest.TestCase):
+    # The line's own place holds 12 of its 16 colours; a copy elsewhere holds fewer or all.
+    OWN = [0x0E00 - 0x200 * (i % 8) if i < 12 else 0x0002 for i in range(16)]
+    LINE = [0x0E00 - 0x200 * (i % 8) if i < 12 else 0x0EEE for i in range(16)]
+    IMAGE = words(*OWN) + words(*LINE[:10], *[0x0020] * 6) + words(*LINE)
+    # (what, change, named address, right)
+    CASES = [
+        ("its own place", "cycle", 0, True),
+        ("a place holding fewer of its colours", "cycle", 32, False),
+        ("a place holding all its colours", "cycle", 64, True),
+        ("nothing named", "cycle", None, False),
+        ("a faded line at its own place", "halve", 0, True),
+        ("a faded line anywhere else", "halve", 64, False),
+    ]
+
+    def test_named_right(self):
+        for what, how, named, right in self.CASES:
+            with self.subTest(what):
+                line = {"line": 0, "address": 0, "change": how, "words": ["%04X" % w for w in self.LINE]}
+                self.assertEqual(corpus_measure.named_right(self.IMAGE, line, named), right)
+
+
+class CaptureTest(unittest.TestCase):
+    """The state's colour memory and each line's place, on the project's own fixture ROM and state."""
+
+    def test_lines_of_the_fixture_state(self):
+        fixtures = os.path.join(TOOLS, "..", "tests", "fixtures")
+        expected = read_json(os.path.join(fixtures, "palettes.json"))
+        manifest = {"palettes": [{"offset": p["address"], "length": p["length"]} for p in expected["palettes"]]}
+        cram = corpus_capture.cram_of_state(read_bytes(os.path.join(fixtures, "palettes.state")))
+        self.assertEqual(["0x%04X" % w for w in cram], expected["cram"]["words"])
+        image = read_bytes(os.path.join(fixtures, "palettes.bin"))
+        places = {line["line"]: line["address"] for line in corpus_capture.lines_of(image, manifest, cram)}
+        self.assertEqual(places, {0: 1372, 1: 882, 2: 1440, 3: 1700})
+
+    def test_a_cut_state_is_refused_not_misread(self):
+        fixtures = os.path.join(TOOLS, "..", "tests", "fixtures")
+        state = memoryview(read_bytes(os.path.join(fixtures, "palettes.state")))
+        whole = corpus_capture.cram_of_state(state)
+        misread = []
+        for cut in range(len(state)):  # every length, so each field's edge is crossed
+            try:
+                if corpus_capture.cram_of_state(state[:cut]) != whole:
+                    misread.append(cut)
+            except ValueError:
+                pass
+        self.assertEqual(misread, [])
+
+
+def fake_scan(folder, rows):
+    """A stand-in for a scan that prints rows of the newer shape: a kind and every palette's start."""
+    path = os.path.join(folder, "fake-cli")
+    with open(path, "w") as f:
+        f.write("#!%s\nimport sys\nprint(%r)\n" % (sys.executable, json.dumps(rows)))
+    os.chmod(path, 0o755)
+    return path
+
+
+class ScanShapeTest(unittest.TestCase):
+    def test_rows_with_palette_starts_count_each_start(self):
+        manifest = {"game": "made", "image": "made.bin", "method": "join",
+                    "palettes": [{"offset": 0, "length": 4, "file": "a"}, {"offset": 8, "length": 4, "file": "b"},
+                                 {"offset": 16, "length": 4, "file": "c"}]}
+        image = words(0x0E00, 0x0C00, 0x0A00, 0x0800) * 3 + words(0x0606, 0x0604, 0x0602, 0x0600)
+        rows = [{"address": 0, "length": 12, "kind": "table", "palettes": [0, {"address": 8}, 16], "score": 90},
+                {"address": 24, "length": 4, "kind": "palette", "palettes": [24], "score": 20}]
+        with tempfile.TemporaryDirectory() as out:
+            write(out, {"made.bin": image})
+            row = corpus_measure.table_row(out, manifest, fake_scan(out, rows))
+            detail = read_json(os.path.join(out, "results", "made-scan.json"))
+        cells = dict(zip(corpus_measure.TABLE_HEADER, row))
+        self.assertEqual(cells["Exact first word"], "3 (100 %)")
+        self.assertEqual([p["rank"] for p in detail["palettes"]], [1, 1, 1])
+        self.assertEqual(cells["Top 10 real"], "1/10")
+        self.assertTrue(cells["Tables above byte tables"].startswith("yes"), cells)
+
+    def test_a_byte_table_above_a_table_is_reported(self):
+        manifest = {"game": "made", "image": "made.bin", "method": "join",
+                    "palettes": [{"offset": 8, "length": 4, "file": "a"}, {"offset": 16, "length": 4, "file": "b"}]}
+        image = words(0x0606, 0x0604, 0x0602, 0x0600) + words(0x0E00, 0x0C00, 0x0A00, 0x0800) * 2
+        rows = [{"address": 0, "length": 4, "kind": "palette", "palettes": [0]},
+                {"address": 8, "length": 8, "kind": "table", "palettes": [8, 16]}]
+        with tempfile.TemporaryDirectory() as out:
+            write(out, {"made.bin": image})
+            row = corpus_measure.table_row(out, manifest, fake_scan(out, rows))
+        self.assertTrue(dict(zip(corpus_measure.TABLE_HEADER, row))["Tables above byte tables"].startswith("no"))
+
+
+class EndToEndTest(unittest.TestCase):
+    """build, table and find through the script, with the real cromlet-cli."""
+
+    def test_build_table_and_find(self):
+        with tempfile.TemporaryDirectory() as work:
+            sources, out = os.path.join(work, "sources"), os.path.join(work, "out")
+            asm = "\tmove.w d0,d1\n\tbinclude \"palette/ramps.bin\"\n\tjsr Thing\n\tbinclude \"palette/short.bin\"\n" \
+                  "\tbinclude \"art/packed.bin\"\n\trts\n"
+            for name in ("tuned", "kept"):
+                write(os.path.join(sources, name), {"main.asm": asm, "palette/ramps.bin": RAMPS,
+                                                    "palette/short.bin": SHORT, "art/packed.bin": PACKED})
+            # A third game comes from a bare mirror, as the fetched repositories do.
+            git = lambda *args: subprocess.run(["git", "-c", "user.name=t", "-c", "user.email=t@t"] + list(args),
+                                               check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            git("-C", os.path.join(sources, "kept"), "init", "-q")
+            git("-C", os.path.join(sources, "kept"), "add", ".")
+            git("-C", os.path.join(sources, "kept"), "commit", "-q", "-m", "made up")
+            mirror = os.path.join(sources, "someone+mirrored", "repo")
+            git("clone", "-q", "--bare", os.path.join(sources, "kept"), mirror)
+            games = [{"name": "tuned", "repository": "someone/tuned", "main": "main.asm"},
+                     {"name": "kept", "repository": "someone/kept", "main": "main.asm", "heldout": True},
+                     {"name": "mirrored", "repository": "someone/mirrored", "main": "main.asm"}]
+            write(work, {"games.json": json.dumps(games)})
+            script = os.path.join(TOOLS, "corpus.py")
+            run = lambda *args: subprocess.run([sys.executable, script] + list(args), stdout=subprocess.PIPE,
+                                               stderr=subprocess.PIPE, text=True)
+            built = run("build", sources, out, os.path.join(work, "games.json"))
+            self.assertEqual(built.returncode, 0, built.stderr)
+            self.assertEqual(read_bytes(os.path.join(out, "HELDOUT")).decode(), "kept\n")
+            self.assertTrue(os.path.exists(os.path.join(out, "READY")))
+            manifest = read_json(os.path.join(out, "tuned.json"))
+            self.assertEqual([(p["offset"], p["length"], p["file"]) for p in manifest["palettes"]],
+                             [(2, 64, "palette/ramps.bin"), (132, 13, "palette/short.bin")])
+            self.assertEqual(read_bytes(os.path.join(out, "mirrored.bin")), read_bytes(os.path.join(out, "tuned.bin")))
+            self.assertTrue(os.path.isfile(os.path.join(out, "src", "mirrored", "palette", "ramps.bin")))
+
+            table = run("table", out, CLI)
+            self.assertEqual(table.returncode, 0, table.stderr)
+            tuning, heldout = table.stdout.split("Held-out games")
+            self.assertIn("| tuned | join | 2 |", tuning)
+            self.assertIn("| mirrored | join | 2 |", tuning)
+            self.assertIn("| kept | join | 2 |", heldout)
+            self.assertNotIn("kept", tuning)
+
+            found = run("find", out, CLI)
+            self.assertEqual(found.returncode, 0, found.stderr)
+            rows = [line.split(" | ") for line in found.stdout.splitlines() if line.startswith("| tuned")]
+            self.assertEqual(len(rows), 1, found.stdout)
+            self.assertEqual(rows[0][1:4], ["made", "4", "16"])  # four states of four lines
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    CLI = sys.argv.pop(1)
+    unittest.main()
