@@ -59,5 +59,7 @@ std::string Swatches(std::span<const std::uint16_t> words, int mode);
 void Print(const std::string& text);
 
 std::unique_ptr<InputFile> OpenInput(const std::string& path);
+// The ROM a file holds: the file, or the ROM inside an interleaved .smd dump.
+std::unique_ptr<InputFile> OpenRom(const std::string& path);
 // Writes the whole output safely; "-" is standard output.
 void WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -23,6 +23,8 @@ struct ConvertArgs {
     bool littleEndian = false;
     std::string brightness = "real";
     std::string cramLayout;  // IN is a raw colour-memory dump in this layout
+    std::string label;       // assembler IN: the palette under this label
+    std::string name;        // C and assembler OUT: the array's name or the words' label
 };
 
 PaletteFormat Format(const std::string& name, const std::string& path, const std::string& option) {
@@ -44,10 +46,15 @@ void RefuseSameFile(const InputFile& in, const std::string& out) {
         Fail(out, "is the input file; choose another output");
 }
 
+[[noreturn]] void RefuseAddress(const ConvertArgs& args) {
+    Fail(args.in, "--address and --length pick a palette out of raw words (bin, a ROM, an .smd dump) only", ExitUsage);
+}
+
 ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat format, int mode) {
     ReadOptions options;
     options.littleEndian = args.littleEndian;
     options.mode = mode;
+    options.label = args.label;
     std::int64_t address = 0;
     if (!args.address.empty()) address = ParseAddress(args.address, "--address");
     if (!args.length.empty()) {
@@ -56,12 +63,14 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
             Fail("--length", "'" + args.length + "' is not a number of colours", ExitUsage);
         options.length = length;
     }
-    if (format != PaletteFormat::Bin && (!args.address.empty() || !args.length.empty()))
-        Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
-    if (format == PaletteFormat::Bin && address + 2 > in.Size())
+    if (!HoldsRawWords(format) && (!args.address.empty() || !args.length.empty())) RefuseAddress(args);
+    if (!args.label.empty() && format != PaletteFormat::Listing && format != PaletteFormat::Gas)
+        Fail(args.in, "--label picks a palette out of assembler source only", ExitUsage);
+    const bool inPlace = format == PaletteFormat::Bin || format == PaletteFormat::Rom;
+    if (inPlace && address + 2 > in.Size())
         Fail(args.in, "address " + AddressText(address) + " is past the end (" + std::to_string(in.Size()) + " bytes)");
     try {
-        if (format == PaletteFormat::Bin) {
+        if (inPlace) {
             // Only the part asked for: a palette out of a large ROM.
             const std::int64_t want = options.length ? 2 * std::int64_t(*options.length) : in.Size() - address;
             if (want > kInputLimit) Fail(args.in, "palette too long; give --length");
@@ -71,7 +80,10 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
                                   " run past the end (" + std::to_string(in.Size()) + " bytes)");
             return ReadPaletteFile(bytes, format, options);
         }
+        options.address = address;
         return ReadPaletteFile(in.ReadAll(kInputLimit), format, options);
+    } catch (const AmbiguousPaletteError& e) {
+        Fail(args.in, std::string(e.what()) + "; choose one with --label", ExitUsage);
     } catch (const InputFileError& e) {
         Fail(args.in, e.reason);
     } catch (const PaletteFileError& e) {
@@ -82,8 +94,7 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
 }
 
 ReadResult ReadState(const ConvertArgs& args, const InputFile& in) {
-    if (!args.address.empty() || !args.length.empty())
-        Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
+    if (!args.address.empty() || !args.length.empty()) RefuseAddress(args);
     try {
         const CramReading reading = ReadCramDump(in.ReadAll(kInputLimit)).front();
         if (!reading.note.empty()) Warn(args.in, reading.note);
@@ -97,8 +108,7 @@ ReadResult ReadState(const ConvertArgs& args, const InputFile& in) {
 
 // A raw colour-memory dump in the layout asked for.
 ReadResult ReadRawDump(const ConvertArgs& args, const InputFile& in) {
-    if (!args.address.empty() || !args.length.empty())
-        Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
+    if (!args.address.empty() || !args.length.empty()) RefuseAddress(args);
     try {
         const CramReading reading = ReadRawCram(in.ReadAll(kInputLimit), *CramLayoutFromName(args.cramLayout),
                                                 args.littleEndian ? std::optional<bool>(true) : std::nullopt);
@@ -109,6 +119,16 @@ ReadResult ReadRawDump(const ConvertArgs& args, const InputFile& in) {
     } catch (const CramDumpError& e) {
         Fail(args.in, e.what());
     }
+}
+
+// An RGB format has no room for the bits a colour does not use: say which
+// words lose them rather than change them silently.
+void WarnOfSpareBits(const ConvertArgs& args, const std::vector<std::uint16_t>& words, PaletteFormat to) {
+    const SpareBitCount spare = CountSpareBits(words);
+    if (spare.count == 0 || FormatInfo(to).keepsEveryBit) return;
+    Warn(args.out, std::to_string(spare.count) + (spare.count == 1 ? " word has" : " words have") +
+                       " bits set outside the colour (first: colour " + std::to_string(spare.first) + ", " +
+                       ColourText(words[spare.first]) + "); " + std::string(FormatName(to)) + " files drop them");
 }
 
 int RunConvert(const ConvertArgs& args) {
@@ -123,22 +143,37 @@ int RunConvert(const ConvertArgs& args) {
         Fail("--cram-layout", "reads IN as a raw colour-memory dump; leave out --from", ExitUsage);
     const PaletteFormat from = state || raw ? PaletteFormat::Bin : Format(args.from, args.in, "--from");
     if (!CanRead(from)) Fail(args.in, std::string(FormatName(from)) + " files are written, not read", ExitUsage);
+    if (!CanWrite(to)) Fail(args.out, std::string(FormatName(to)) + " files are read, not written", ExitUsage);
+    if ((state || raw) && !args.label.empty())
+        Fail(args.in, "--label picks a palette out of assembler source only", ExitUsage);
     RefuseSameFile(*in, args.out);
     const ReadResult read = state ? ReadState(args, *in)
                             : raw ? ReadRawDump(args, *in)
                                   : ReadInput(args, *in, from, mode);
     std::vector<std::uint8_t> bytes;
+    WriteOptions options;
+    options.mode = mode;
+    options.name = args.name;
     try {
-        bytes = WritePaletteFile(read.words, to, mode);
+        bytes = WritePaletteFile(read.words, to, options);
     } catch (const PaletteFileError& e) {
         Fail(args.out, e.what());
     }
     WriteOutput(args.out, bytes);
+    WarnOfSpareBits(args, read.words, to);
     if (read.moved > 0)
         Warn(args.in, std::to_string(read.moved) + (read.moved == 1 ? " colour" : " colours") +
                           " moved to the nearest Mega Drive level, by up to " + std::to_string(read.largestMove) +
                           " in a channel");
     return 0;
+}
+
+// The names of the formats that can be read, or written, from the core's list.
+std::string FormatNames(bool reading) {
+    std::string names;
+    for (const PaletteFormatInfo& info : PaletteFormats)
+        if (reading ? info.readable : info.writable) names += (names.empty() ? "" : ", ") + std::string(info.name);
+    return names;
 }
 
 }  // namespace
@@ -148,13 +183,15 @@ Command AddConvertCommand(CLI::App& app) {
     CLI::App* sub = app.add_subcommand("convert", "Convert a palette between file formats");
     sub->add_option("IN", args->in, "Palette to read (a save state gives its colour memory)")->required();
     sub->add_option("OUT", args->out, "File to write, - for standard output")->required();
-    sub->add_option("--from", args->from,
-                    "Format of IN when its extension does not say: bin, tpl, s, asm, inc, c, h, "
-                    "gpl, pal, act");
-    sub->add_option("--to", args->to, "Format of OUT when its extension does not say: the same, and png");
-    sub->add_option("--address", args->address, "bin: byte offset of the palette (decimal, or hex after $ or 0x)");
-    sub->add_option("--length", args->length, "bin: number of colours (default: every whole word to the end)");
+    sub->add_option("--from", args->from, "Format of IN when its extension does not say: " + FormatNames(true));
+    sub->add_option("--to", args->to, "Format of OUT when its extension does not say: " + FormatNames(false));
+    sub->add_option("--address", args->address,
+                    "bin, ROM and .smd: byte offset of the palette (decimal, or hex after $ or 0x)");
+    sub->add_option("--length", args->length,
+                    "bin, ROM and .smd: number of colours (default: every whole word to the end)");
     sub->add_flag("--little-endian", args->littleEndian, "bin and raw dumps: words stored low byte first");
+    sub->add_option("--label", args->label, "Assembler IN: the palette under this label");
+    sub->add_option("--name", args->name, "C OUT: the array's name (default palette); assembler OUT: a label");
     sub->add_option("--cram-layout", args->cramLayout,
                     "IN is a raw colour-memory dump (up to 128 bytes) whose words are md (0000BBB0GGG0RRR0), "
                     "bgr9 (9-bit BBBGGGRRR) or rgb9 (9-bit RRRGGGBBB)")
@@ -164,7 +201,8 @@ Command AddConvertCommand(CLI::App& app) {
         ->check(CLI::IsMember(BrightnessNames()))
         ->capture_default_str();
     sub->footer(
-        "RGB colours read from gpl, pal and act files move to the nearest Mega Drive level; a lossy read\n"
-        "says on standard error how many colours moved and by how much.\n");
+        "RGB colours read from gpl, pal, act and hex files move to the nearest Mega Drive level; a lossy read\n"
+        "says on standard error how many colours moved and by how much. Words with bits set outside the\n"
+        "colour are kept by bin, assembler and C files; the others drop those bits and say so.\n");
     return {sub, [args] { return RunConvert(*args); }};
 }

@@ -35,7 +35,7 @@ std::vector<CramReading> ReadDump(const std::string& path, const std::string& la
     try {
         if (IsSaveState(bytes)) return ReadCramDump(bytes);
         const auto format = FormatFromPath(path);
-        if (!layout && format && *format != PaletteFormat::Bin && CanRead(*format)) {
+        if (!layout && format && !HoldsRawWords(*format) && CanRead(*format)) {
             ReadResult read = ReadPaletteFile(bytes, *format, ReadOptions{});
             return {CramReading{std::string(FormatName(*format)) + " palette", std::move(read.words), {}}};
         }
@@ -82,7 +82,7 @@ std::string Describe(const FindArgs& args, std::size_t index, const LineResult& 
 
 int RunFind(const FindArgs& args) {
     const std::vector<CramReading> readings = ReadDump(args.dump, args.cramLayout);
-    const auto file = OpenInput(args.file);
+    const auto file = OpenRom(args.file);
     // Every reading's lines in one pass over the file.
     std::vector<std::vector<std::uint16_t>> lines;
     std::vector<std::size_t> firstLine;

@@ -82,7 +82,7 @@ private:
 
 int RunScan(const ScanArgs& args) {
     const int mode = BrightnessFromName(args.brightness);
-    const auto file = OpenInput(args.file);
+    const auto file = OpenRom(args.file);
     RowScanOptions options;
     // Runs keep their old shortest length; palettes are found from 4 words.
     options.scan.minLength = args.minGiven || !args.runs ? args.min : std::int64_t(ColoursPerLine);

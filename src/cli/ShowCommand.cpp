@@ -1,4 +1,5 @@
-// show FILE ADDRESS: the palette at an address, as the window's listing.
+// show FILE ADDRESS: the palette at an address, as the window's listing or
+// as a table of its colours.
 #include <algorithm>
 
 #include "core/text/IntegerText.h"
@@ -7,6 +8,7 @@
 #include "core/palette/PaletteLength.h"
 #include "core/listing/ListingWriter.h"
 #include "core/search/PaletteSplit.h"
+#include "core/formats/ColourTable.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ struct ShowArgs {
     std::string length = "auto";
     bool littleEndian = false;
     std::string brightness = "real";
+    std::string format = "listing";
 };
 
 int RunShow(const ShowArgs& args) {
@@ -28,7 +31,7 @@ int RunShow(const ShowArgs& args) {
         choice = LengthChoice::Other;
     }
     const int mode = BrightnessFromName(args.brightness);
-    const auto file = OpenInput(args.file);
+    const auto file = OpenRom(args.file);
     if (address + 2 > file->Size())
         Fail(args.file,
              "address " + AddressText(address) + " is past the end (" + std::to_string(file->Size()) + " bytes)");
@@ -43,6 +46,10 @@ int RunShow(const ShowArgs& args) {
     for (std::int32_t i = 0; i < length; ++i) words.push_back(ReadWordAt(bytes.data(), std::int32_t(at + 2 * i)));
     // Counted colour words end where the palette scan would end them.
     if (choice == LengthChoice::Auto) words.resize(std::size_t(PaletteLengthAt(words)));
+    if (const auto style = ColourTableStyleFromName(args.format)) {
+        Print(WriteColourTable(words, address, mode, *style));
+        return 0;
+    }
     std::string out = WriteListingLines(words) + "\n";
     if (ColourOutput())
         for (std::size_t i = 0; i < words.size(); i += ColoursPerLine)
@@ -67,6 +74,11 @@ Command AddShowCommand(CLI::App& app) {
     sub->add_flag("--little-endian", args->littleEndian, "The file stores its words low byte first");
     sub->add_option("--brightness", args->brightness, "Colours of the swatches: real, shadow, highlight or linear")
         ->check(CLI::IsMember(BrightnessNames()))
+        ->capture_default_str();
+    sub->add_option("--format", args->format,
+                    "listing (dc.w lines), or for each colour its index, byte offset, word and #RRGGBB as an "
+                    "aligned table, json or csv (offsets in decimal)")
+        ->check(CLI::IsMember({"listing", "table", "json", "csv"}))
         ->capture_default_str();
     sub->footer("Swatches follow the listing when standard output is a terminal and NO_COLOR is unset.\n");
     return {sub, [args] { return RunShow(*args); }};

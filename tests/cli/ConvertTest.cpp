@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::vector<std::string> kReadable = {"bin", "tpl", "s", "asm", "inc", "c", "h", "gpl", "pal", "act"};
+const std::vector<std::string> kReadable = {"bin", "tpl", "s", "asm", "inc", "c", "h", "gpl", "pal", "act", "hex"};
 
 std::vector<std::uint8_t> SkinPalette(const std::string& dir) {
     const CliRun run =
@@ -33,7 +33,7 @@ TEST(Convert, RoundTripsThroughEveryPairOfFormats) {
         std::string brightness;
         std::vector<std::string> formats;
     };
-    for (const Pass& pass : {Pass{"real", kReadable}, Pass{"linear", {"bin", "gpl", "pal", "act"}}}) {
+    for (const Pass& pass : {Pass{"real", kReadable}, Pass{"linear", {"bin", "gpl", "pal", "act", "hex"}}}) {
         for (const std::string& f : pass.formats)
             ASSERT_EQ(
                 RunCli({"convert", dir + "/skin.bin", dir + "/direct." + f, "--brightness", pass.brightness}).status,

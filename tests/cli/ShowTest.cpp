@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Interleave.h"
 #include "RunCli.h"
 
 namespace {
@@ -63,6 +64,78 @@ TEST(Show, AddressPastTheEndFails) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("cromlet-cli: " + rom + ": address $", 0), 0u) << run.err;
         EXPECT_NE(run.err.find("past the end (16384 bytes)"), std::string::npos) << run.err;
+    }
+}
+
+// Each colour with its index, byte offset, word and #RRGGBB, under the brightness asked for.
+TEST(Show, ColourTablesInEveryStyle) {
+    const std::string rom = Fixture("palettes.bin");
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"--format", "table"},
+         "index  offset  word   rgb\n    0  $372    $0EA6  #74ACFF\n    1  $374    $0ACE  #FFCEAC\n"},
+        {{"--format", "csv"}, "index,offset,word,rgb\n0,882,$0EA6,#74ACFF\n1,884,$0ACE,#FFCEAC\n"},
+        {{"--format", "json", "--brightness", "shadow"},
+         "[\n  {\"index\": 0, \"offset\": 882, \"word\": \"$0EA6\", \"rgb\": \"#466582\"},\n"
+         "  {\"index\": 1, \"offset\": 884, \"word\": \"$0ACE\", \"rgb\": \"#827465\"}\n]\n"},
+        {{"--format", "listing"}, "dc.w $0EA6,$0ACE\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"show", rom, "$372", "--length", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+    // The whole palette found on its own, and no swatches in a table even on a terminal.
+    const CliRun whole = RunCliOnTerminal({"show", rom, "$372", "--format", "csv"}, {"NO_COLOR="});
+    EXPECT_EQ(std::count(whole.out.begin(), whole.out.end(), '#'), 16) << whole.out;
+    EXPECT_EQ(whole.out.find("\x1b["), std::string::npos);
+    const CliRun bad = RunCli({"show", rom, "$372", "--format", "xml"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_NE(bad.err.find("--format"), std::string::npos) << bad.err;
+}
+
+// show, scan and find read an interleaved dump as the ROM it holds, at the ROM's addresses.
+TEST(Show, ScanAndFindReadAnSmdDumpAsItsRom) {
+    const std::string dir = ScratchFolder();
+    const std::string rom = Fixture("palettes.bin");
+    WriteFileBytes(dir + "/game.smd", Interleaved(ReadFileBytes(rom)));
+    const std::string smd = dir + "/game.smd";
+    const std::vector<std::vector<std::string>> commands = {
+        {"show", "FILE", "$372"},
+        {"show", "FILE", "$55C", "--format", "csv"},
+        {"scan", "FILE", "--format", "csv"},
+        {"find", "FILE", Fixture("palettes.state")},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[0] + " " + command[2]);
+        std::vector<std::string> onRom = command, onDump = command;
+        onRom[1] = rom;
+        onDump[1] = smd;
+        const CliRun expected = RunCli(onRom);
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        const CliRun run = RunCli(onDump);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::string out = expected.out;  // find suggests show commands naming the file
+        for (std::size_t at; (at = out.find(rom)) != std::string::npos;) out.replace(at, rom.size(), smd);
+        EXPECT_EQ(run.out, out);
+        EXPECT_EQ(run.err, expected.err);
+    }
+    const CliRun past = RunCli({"show", smd, "$4000"});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_EQ(past.err, "cromlet-cli: " + smd + ": address $4000 is past the end (16384 bytes)\n");
+    WriteFileBytes(dir + "/raw.smd", ReadFileBytes(rom));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", dir + "/raw.smd", "0"}, {"scan", dir + "/raw.smd"}}) {
+        const CliRun notDump = RunCli(args);
+        EXPECT_EQ(notDump.status, 1);
+        EXPECT_EQ(notDump.err.rfind("cromlet-cli: " + dir + "/raw.smd: not an interleaved dump", 0), 0u) << notDump.err;
     }
 }
 

@@ -3,6 +3,7 @@
 // functions each format family provides, the passage between colour words
 // and 8-bit colours, and splitting text into lines.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "core/colour/ColourWord.h"
 #include "core/formats/PaletteFile.h"
+#include "core/formats/SmdDump.h"
 
 namespace palette_formats {
 
@@ -40,17 +42,29 @@ std::vector<std::uint8_t> WriteTpl(std::span<const std::uint16_t> words, int mod
 ReadResult ReadAct(std::span<const std::uint8_t> bytes, const ReadOptions& options);
 std::vector<std::uint8_t> WriteAct(std::span<const std::uint16_t> words, int mode);
 
-// Source text holding words (SourceFormats.cpp).
-std::vector<std::uint16_t> ReadListingFile(std::span<const std::uint8_t> bytes);
-std::vector<std::uint8_t> WriteListingFile(std::span<const std::uint16_t> words);
+// Assembler source (AssemblerFormats.cpp): the words under `label`, or of
+// the one palette the file holds. A name, when given, labels the words written.
+std::vector<std::uint16_t> ReadAssembler(std::span<const std::uint8_t> bytes, std::string_view label);
+std::vector<std::uint8_t> WriteListingFile(std::span<const std::uint16_t> words, const std::string& name);
+std::vector<std::uint8_t> WriteGas(std::span<const std::uint16_t> words, const std::string& name);
+// Refuses a name that cannot be a label or a C identifier.
+void CheckIdentifier(std::string_view name);
+
+// C source (SourceFormats.cpp), and its numbers: hexadecimal after 0x or $,
+// binary after 0b, octal after a leading 0, else decimal; u and l suffixes allowed.
 std::vector<std::uint16_t> ReadCArray(std::span<const std::uint8_t> bytes);
-std::vector<std::uint8_t> WriteCArray(std::span<const std::uint16_t> words);
+std::vector<std::uint8_t> WriteCArray(std::span<const std::uint16_t> words, const std::string& name);
+std::optional<std::uint32_t> CNumber(std::string_view text);
 
 // Paint programs' text palettes (PaintFormats.cpp).
 std::vector<RGB> ReadGpl(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> WriteGpl(std::span<const std::uint16_t> words, int mode);
 std::vector<RGB> ReadJascPal(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> WriteJascPal(std::span<const std::uint16_t> words, int mode);
+
+// One RRGGBB a line (HexFormat.cpp).
+std::vector<RGB> ReadHex(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> WriteHex(std::span<const std::uint16_t> words, int mode);
 
 // A PNG image of swatches (PngStrip.cpp).
 std::vector<std::uint8_t> WritePngStrip(std::span<const std::uint16_t> words, int mode);

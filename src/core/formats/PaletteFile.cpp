@@ -10,19 +10,6 @@ namespace {
 
 using namespace palette_formats;
 
-struct FormatEntry {
-    std::string_view name;
-    PaletteFormat format;
-};
-
-// Every name a format answers to; the first of each is its own name.
-constexpr FormatEntry Names[] = {
-    {"bin", PaletteFormat::Bin},   {"tpl", PaletteFormat::Tpl},     {"asm", PaletteFormat::Listing},
-    {"s", PaletteFormat::Listing}, {"inc", PaletteFormat::Listing}, {"c", PaletteFormat::CArray},
-    {"h", PaletteFormat::CArray},  {"gpl", PaletteFormat::Gpl},     {"pal", PaletteFormat::JascPal},
-    {"act", PaletteFormat::Act},   {"png", PaletteFormat::Png},
-};
-
 std::string Lower(std::string_view text) {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -42,12 +29,23 @@ std::vector<T> Cut(std::vector<T> items, const ReadOptions& options) {
     return items;
 }
 
+// Whether a blank-separated list holds a word.
+bool ListHolds(std::string_view list, std::string_view word) {
+    while (!list.empty()) {
+        const std::size_t blank = list.find(' ');
+        if (list.substr(0, blank) == word) return true;
+        if (blank == std::string_view::npos) break;
+        list.remove_prefix(blank + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<PaletteFormat> FormatFromName(std::string_view name) {
     const std::string lower = Lower(name);
-    for (const FormatEntry& entry : Names)
-        if (entry.name == lower) return entry.format;
+    for (const PaletteFormatInfo& info : PaletteFormats)
+        if (info.name == lower || ListHolds(info.extensions, lower)) return info.format;
     return std::nullopt;
 }
 
@@ -59,43 +57,76 @@ std::optional<PaletteFormat> FormatFromPath(std::string_view path) {
     return FormatFromName(base.substr(dot + 1));
 }
 
-bool CanRead(PaletteFormat format) { return format != PaletteFormat::Png; }
+const PaletteFormatInfo& FormatInfo(PaletteFormat format) {
+    for (const PaletteFormatInfo& info : PaletteFormats)
+        if (info.format == format) return info;
+    Fail("unknown format");
+}
 
-std::string_view FormatName(PaletteFormat format) {
-    for (const FormatEntry& entry : Names)
-        if (entry.format == format) return entry.name;
-    return "unknown";
+bool CanRead(PaletteFormat format) { return FormatInfo(format).readable; }
+bool CanWrite(PaletteFormat format) { return FormatInfo(format).writable; }
+std::string_view FormatName(PaletteFormat format) { return FormatInfo(format).name; }
+
+bool HoldsRawWords(PaletteFormat format) {
+    return format == PaletteFormat::Bin || format == PaletteFormat::Rom || format == PaletteFormat::Smd;
+}
+
+SpareBitCount CountSpareBits(std::span<const std::uint16_t> words) {
+    SpareBitCount spare;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (!IsColourWord(words[i]) && spare.count++ == 0) spare.first = i;
+    return spare;
 }
 
 ReadResult ReadPaletteFile(std::span<const std::uint8_t> bytes, PaletteFormat format, const ReadOptions& options) {
-    if (format != PaletteFormat::Bin && options.address != 0)
+    if (!HoldsRawWords(format) && options.address != 0)
         Fail("an address applies only to raw words; a " + std::string(FormatName(format)) + " file holds one palette");
+    const bool source = format == PaletteFormat::Listing || format == PaletteFormat::Gas;
+    if (!source && !options.label.empty())
+        Fail("a label picks a palette out of assembler source only, not out of a " + std::string(FormatName(format)) +
+             " file");
     switch (format) {
-    case PaletteFormat::Bin: return ReadBin(bytes, options);
+    case PaletteFormat::Bin:
+    case PaletteFormat::Rom: return ReadBin(bytes, options);
+    case PaletteFormat::Smd: return ReadBin(RomOfSmd(bytes), options);
     case PaletteFormat::Tpl: return ReadTpl(bytes, options);
     case PaletteFormat::Act: return ReadAct(bytes, options);
-    case PaletteFormat::Listing: return {Cut(ReadListingFile(bytes), options)};
+    case PaletteFormat::Listing:
+    case PaletteFormat::Gas: return {Cut(ReadAssembler(bytes, options.label), options)};
     case PaletteFormat::CArray: return {Cut(ReadCArray(bytes), options)};
     case PaletteFormat::Gpl: return WordsOf(Cut(ReadGpl(bytes), options), options.mode);
     case PaletteFormat::JascPal: return WordsOf(Cut(ReadJascPal(bytes), options), options.mode);
+    case PaletteFormat::Hex: return WordsOf(Cut(ReadHex(bytes), options), options.mode);
     case PaletteFormat::Png: break;
     }
     Fail("a " + std::string(FormatName(format)) + " file cannot be read, only written");
 }
 
-std::vector<std::uint8_t> WritePaletteFile(std::span<const std::uint16_t> words, PaletteFormat format, int mode) {
+std::vector<std::uint8_t> WritePaletteFile(std::span<const std::uint16_t> words, PaletteFormat format,
+                                           const WriteOptions& options) {
     if (words.empty()) Fail("the palette is empty");
+    const int mode = options.mode;
     switch (format) {
     case PaletteFormat::Bin: return WriteBin(words);
     case PaletteFormat::Tpl: return WriteTpl(words, mode);
     case PaletteFormat::Act: return WriteAct(words, mode);
-    case PaletteFormat::Listing: return WriteListingFile(words);
-    case PaletteFormat::CArray: return WriteCArray(words);
+    case PaletteFormat::Listing: return WriteListingFile(words, options.name);
+    case PaletteFormat::Gas: return WriteGas(words, options.name);
+    case PaletteFormat::CArray: return WriteCArray(words, options.name.empty() ? "palette" : options.name);
     case PaletteFormat::Gpl: return WriteGpl(words, mode);
     case PaletteFormat::JascPal: return WriteJascPal(words, mode);
+    case PaletteFormat::Hex: return WriteHex(words, mode);
     case PaletteFormat::Png: return WritePngStrip(words, mode);
+    case PaletteFormat::Rom:
+    case PaletteFormat::Smd: break;
     }
-    Fail("unknown format");
+    Fail("a " + std::string(FormatName(format)) + " file is read, not written");
+}
+
+std::vector<std::uint8_t> WritePaletteFile(std::span<const std::uint16_t> words, PaletteFormat format, int mode) {
+    WriteOptions options;
+    options.mode = mode;
+    return WritePaletteFile(words, format, options);
 }
 
 namespace palette_formats {

@@ -1,12 +1,9 @@
-// Source text that holds the words themselves: "dc.w" assembler listings and
-// C arrays. Both keep every bit of a word, valid colour or not.
+// C source holding the words themselves, every bit of each kept, valid colour or not.
 #include <algorithm>
 #include <charconv>
 
 #include "core/text/IntegerText.h"
-#include "core/listing/ListingReader.h"
 #include "core/formats/FormatParts.h"
-#include "core/listing/ListingWriter.h"
 
 namespace palette_formats {
 
@@ -55,8 +52,8 @@ std::string_view Initializer(std::string_view text) {
     return inside;
 }
 
-// A C integer constant (hexadecimal after 0x, binary after 0b, octal after a
-// leading 0, else decimal; u and l suffixes allowed) or "$" hexadecimal.
+}  // namespace
+
 std::optional<std::uint32_t> CNumber(std::string_view text) {
     while (!text.empty() && (text.back() == 'u' || text.back() == 'U' || text.back() == 'l' || text.back() == 'L'))
         text.remove_suffix(1);
@@ -69,26 +66,6 @@ std::optional<std::uint32_t> CNumber(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-}  // namespace
-
-std::vector<std::uint16_t> ReadListingFile(std::span<const std::uint8_t> bytes) {
-    const std::vector<std::string_view> views = TextLines(bytes);
-    const std::vector<std::string> lines(views.begin(), views.end());
-    // The window's reader, tolerant as it is there; one word past the limit
-    // tells a listing that is too long from one that just fits.
-    std::vector<std::uint16_t> words = ReadListing(lines, static_cast<std::int32_t>(MaxTextColours + 1));
-    if (words.empty()) Fail("no words after \"dc.w\" on any line");
-    if (words.size() > MaxTextColours)
-        Fail("more than " + std::to_string(MaxTextColours) + " words; that is no palette");
-    return words;
-}
-
-std::vector<std::uint8_t> WriteListingFile(std::span<const std::uint16_t> words) {
-    // One line end after the last line too, as text files end.
-    std::string text = WriteListingLines({words.begin(), words.end()}) + '\n';
-    return {text.begin(), text.end()};
 }
 
 std::vector<std::uint16_t> ReadCArray(std::span<const std::uint8_t> bytes) {
@@ -116,9 +93,11 @@ std::vector<std::uint16_t> ReadCArray(std::span<const std::uint8_t> bytes) {
     return words;
 }
 
-std::vector<std::uint8_t> WriteCArray(std::span<const std::uint16_t> words) {
+std::vector<std::uint8_t> WriteCArray(std::span<const std::uint16_t> words, const std::string& name) {
+    CheckIdentifier(name);
     std::string text = "/* Mega Drive colour words, 0000BBB0GGG0RRR0 */\n";
-    text += "const unsigned short palette[" + std::to_string(words.size()) + "] = {\n";
+    // static: a header included by several files defines no symbol twice.
+    text += "static const unsigned short " + name + "[" + std::to_string(words.size()) + "] = {\n";
     for (std::size_t i = 0; i < words.size(); ++i) {
         text += i % CWordsPerLine == 0 ? "    " : " ";
         text += "0x" + HexText(words[i], 4) + ",";

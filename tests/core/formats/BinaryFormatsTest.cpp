@@ -25,7 +25,7 @@ TEST(ReadBin, AddressLengthAndByteOrder) {
         {7, 1, false, {0x3456}},
     };
     for (const auto& c : cases) {
-        const ReadResult got = Read(Rom, PaletteFormat::Bin, {c.address, c.length, c.littleEndian, 0});
+        const ReadResult got = Read(Rom, PaletteFormat::Bin, {c.address, c.length, c.littleEndian, 0, {}});
         EXPECT_EQ(got.words, c.words) << "address " << c.address;
         EXPECT_EQ(got.moved, 0);
     }
@@ -44,7 +44,8 @@ TEST(ReadBin, AddressesAndLengthsOutsideTheFileAreRefused) {
         {1, 0, "the length must be 1 or more"},
         {1, -3, "the length must be 1 or more"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ReadError(Rom, PaletteFormat::Bin, {c.address, c.length, false, 0}), c.error);
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadError(Rom, PaletteFormat::Bin, {c.address, c.length, false, 0, {}}), c.error);
     EXPECT_EQ(ReadError(std::vector<std::uint8_t>{}, PaletteFormat::Bin),
               "the address 0 is outside the file's 0 bytes");
 }

@@ -3,6 +3,8 @@
 // conversion moved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/colour/ColourWord.h"
 #include "core/formats/PaletteFile.h"
 #include "core/formats/FormatTestSupport.h"
@@ -12,9 +14,10 @@ namespace {
 using namespace format_test;
 using Words = std::vector<std::uint16_t>;
 
-constexpr PaletteFormat AllBits[] = {PaletteFormat::Bin, PaletteFormat::Listing, PaletteFormat::CArray};
+constexpr PaletteFormat AllBits[] = {PaletteFormat::Bin, PaletteFormat::Listing, PaletteFormat::Gas,
+                                     PaletteFormat::CArray};
 constexpr PaletteFormat ColoursOnly[] = {PaletteFormat::Tpl, PaletteFormat::Gpl, PaletteFormat::JascPal,
-                                         PaletteFormat::Act};
+                                         PaletteFormat::Act, PaletteFormat::Hex};
 
 Words Through(const Words& words, PaletteFormat format, int mode) {
     const std::vector<std::uint8_t> file = WritePaletteFile(words, format, mode);
@@ -64,8 +67,8 @@ TEST(RoundTrip, WordsFormatsKeepEveryBitOfWordsThatAreNoColours) {
 
 TEST(RoundTrip, ShortPalettesComeBackWholeWhereTheFileKeepsTheCount) {
     const Words five = {0x0EEE, 0x000E, 0x00E0, 0x0E00, 0x0000};
-    for (PaletteFormat format : {PaletteFormat::Bin, PaletteFormat::Listing, PaletteFormat::CArray, PaletteFormat::Gpl,
-                                 PaletteFormat::JascPal, PaletteFormat::Act}) {
+    for (PaletteFormat format : {PaletteFormat::Bin, PaletteFormat::Listing, PaletteFormat::Gas, PaletteFormat::CArray,
+                                 PaletteFormat::Gpl, PaletteFormat::JascPal, PaletteFormat::Act, PaletteFormat::Hex}) {
         SCOPED_TRACE(FormatName(format));
         EXPECT_EQ(Through(five, format, Real), five);
     }
@@ -83,6 +86,21 @@ TEST(RoundTrip, ColourFormatsDropTheBitsThatAreNoLevels) {
         SCOPED_TRACE(FormatName(format));
         const std::vector<std::uint8_t> file = WritePaletteFile(odd, format, Real);
         EXPECT_EQ(Read(file, format, Length(3)).words, (Words{0x0EEE, 0x0000, 0x0EEE}));
+    }
+}
+
+// The format list says which formats keep every bit, and the warning about
+// dropped bits trusts it: every format both read and written is in exactly
+// one of the lists above, the one its entry claims.
+TEST(RoundTrip, TheFormatListSaysWhichFormatsKeepEveryBit) {
+    const auto holds = [](const auto& list, PaletteFormat format) {
+        return std::find(std::begin(list), std::end(list), format) != std::end(list);
+    };
+    for (const PaletteFormatInfo& info : PaletteFormats) {
+        SCOPED_TRACE(info.name);
+        if (!info.readable || !info.writable) continue;
+        EXPECT_EQ(holds(AllBits, info.format), info.keepsEveryBit);
+        EXPECT_EQ(holds(ColoursOnly, info.format), !info.keepsEveryBit);
     }
 }
 

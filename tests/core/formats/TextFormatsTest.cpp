@@ -24,8 +24,8 @@ TEST(ReadListingFile, TakesTheWordsOfEveryDcwLineAsTheWindowDoes) {
 }
 
 TEST(ReadListingFile, ErrorsAndTheLimit) {
-    EXPECT_EQ(ReadError("", PaletteFormat::Listing), "no words after \"dc.w\" on any line");
-    EXPECT_EQ(ReadError("DC.W $0EEE\n", PaletteFormat::Listing), "no words after \"dc.w\" on any line");
+    EXPECT_EQ(ReadError("", PaletteFormat::Listing), "no words after \"dc.w\" or \".word\" on any line");
+    EXPECT_EQ(ReadError("DC.W $0EEE\n", PaletteFormat::Listing), "no words after \"dc.w\" or \".word\" on any line");
     std::string huge;
     for (int line = 0; line < 4097; ++line) huge += "dc.w 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n";
     EXPECT_EQ(ReadError(huge, PaletteFormat::Listing), "more than 65536 words; that is no palette");
@@ -85,7 +85,7 @@ TEST(WriteCArray, EightWordsALineEachFollowedByAComma) {
     words[8] = 0x000E;
     EXPECT_EQ(Text(WritePaletteFile(words, PaletteFormat::CArray, Real)),
               "/* Mega Drive colour words, 0000BBB0GGG0RRR0 */\n"
-              "const unsigned short palette[9] = {\n"
+              "static const unsigned short palette[9] = {\n"
               "    0x0EEE, 0x0EEE, 0x0EEE, 0x0EEE, 0x0EEE, 0x0EEE, 0x0EEE, 0x0EEE,\n"
               "    0x000E,\n"
               "};\n");
