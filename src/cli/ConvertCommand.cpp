@@ -58,17 +58,21 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
     }
     if (format != PaletteFormat::Bin && (!args.address.empty() || !args.length.empty()))
         Fail(args.in, "--address and --length pick a palette out of raw words (.bin) only", ExitUsage);
-    if (format == PaletteFormat::Bin && address + 2 > in.Size())
+    if (format == PaletteFormat::Bin && address > in.Size() - 2)
         Fail(args.in, "address " + AddressText(address) + " is past the end (" + std::to_string(in.Size()) + " bytes)");
     try {
         if (format == PaletteFormat::Bin) {
             // Only the part asked for: a palette out of a large ROM.
             const std::int64_t want = options.length ? 2 * std::int64_t(*options.length) : in.Size() - address;
-            if (want > kInputLimit) Fail(args.in, "palette too long; give --length");
-            const auto bytes = in.ReadAt(address, std::size_t(want));
-            if (options.length && std::int64_t(bytes.size()) < want)
+            if (options.length && want > in.Size() - address)
                 Fail(args.in, std::to_string(*options.length) + " colours from " + AddressText(address) +
                                   " run past the end (" + std::to_string(in.Size()) + " bytes)");
+            if (want > kInputLimit)
+                Fail(args.in, "the palette from " + AddressText(address) + " would be " + std::to_string(want / 2) +
+                                  " colours, more than the " + std::to_string(kInputLimit / 2) +
+                                  " convert takes; give a smaller --length");
+            const auto bytes = in.ReadAt(address, std::size_t(want));
+            if (std::int64_t(bytes.size()) < want) Fail(args.in, "ends early: it was cut while being read");
             return ReadPaletteFile(bytes, format, options);
         }
         return ReadPaletteFile(in.ReadAll(kInputLimit), format, options);
@@ -115,7 +119,7 @@ int RunConvert(const ConvertArgs& args) {
     const int mode = BrightnessFromName(args.brightness);
     if (args.out == "-" && args.to.empty()) Fail("-", "name the output format with --to", ExitUsage);
     const PaletteFormat to = Format(args.to, args.out, "--to");
-    const auto in = OpenInput(args.in);
+    const auto in = OpenSeekableInput(args.in);
     // A save state, whatever its name, gives its colour memory.
     const bool state = args.from.empty() && args.cramLayout.empty() && IsSaveState(in->ReadAt(0, 64));
     const bool raw = !args.cramLayout.empty();

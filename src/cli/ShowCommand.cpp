@@ -27,8 +27,8 @@ int RunShow(const ShowArgs& args) {
         choice = LengthChoice::Other;
     }
     const int mode = BrightnessFromName(args.brightness);
-    const auto file = OpenInput(args.file);
-    if (address + 2 > file->Size())
+    const auto file = OpenSeekableInput(args.file);
+    if (address > file->Size() - 2)
         Fail(args.file,
              "address " + AddressText(address) + " is past the end (" + std::to_string(file->Size()) + " bytes)");
     // The palette needs at most 64 words; read from the even address below so

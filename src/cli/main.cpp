@@ -6,12 +6,11 @@
 #include <exception>
 
 #include "cli/Cli.h"
+#include "core/files/FileIO.h"
 
-int main(int argc, char** argv) {
-    // A write past the file-size limit fails with an error instead of killing
-    // the program. A closed pipe on standard output still ends it quietly, as
-    // it ends any filter.
-    std::signal(SIGXFSZ, SIG_IGN);
+namespace {
+
+int Run(int argc, char** argv) {
     CLI::App app{"Finds, shows and converts Mega Drive colour palettes stored in any file.", "cromlet-cli"};
     app.set_version_flag("--version", "cromlet-cli " CROMLET_VERSION);
     app.require_subcommand(1);
@@ -27,8 +26,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // A mistyped command would otherwise read as no command at all.
         if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
-            std::fprintf(stderr, "cromlet-cli: %s: no such command (show, scan, find, convert)\n"
-                                 "Run 'cromlet-cli --help' for usage.\n", argv[1]);
+            std::fprintf(stderr,
+                         "cromlet-cli: %s: no such command (show, scan, find, convert)\n"
+                         "Run 'cromlet-cli --help' for usage.\n",
+                         argv[1]);
             return ExitUsage;
         }
         std::fprintf(stderr, "cromlet-cli: %s\nRun 'cromlet-cli --help' for usage.\n", e.what());
@@ -40,10 +41,24 @@ int main(int argc, char** argv) {
     } catch (const CliFailure& failure) {
         Warn(failure.subject, failure.reason);
         return failure.status;
+    } catch (const InputFileError& e) {
+        Warn(e.path, e.reason);
     } catch (const std::bad_alloc&) {
         std::fputs("cromlet-cli: out of memory\n", stderr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cromlet-cli: %s\n", e.what());
     }
     return ExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A write past the file-size limit fails with an error instead of killing
+    // the program. A closed pipe on standard output still ends it quietly, as
+    // it ends any filter.
+    std::signal(SIGXFSZ, SIG_IGN);
+    // An interrupted write leaves no hidden temporary file behind.
+    RemoveTempFileOnSignals();
+    return FinishOutput(Run(argc, argv));
 }
