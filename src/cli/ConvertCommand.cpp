@@ -75,6 +75,7 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
             if (std::int64_t(bytes.size()) < want) Fail(args.in, "ends early: it was cut while being read");
             return ReadPaletteFile(bytes, format, options);
         }
+        CheckFileBytes(format, in.Size());  // before reading it whole
         return ReadPaletteFile(in.ReadAll(kInputLimit), format, options);
     } catch (const InputFileError& e) {
         Fail(args.in, e.reason);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +83,8 @@ CliRun RunCliWith(const CliStreams& streams, const std::vector<std::string>& arg
         dup2(err, 2);
         const int input = streams.pipeInput ? in[0] : open("/dev/null", O_RDONLY);
         dup2(input, 0);
+        const struct rlimit limit = {streams.addressSpace, streams.addressSpace};
+        if (streams.addressSpace > 0) setrlimit(RLIMIT_AS, &limit);
         Exec(args, env);
     }
     close(out);

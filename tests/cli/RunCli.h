@@ -17,9 +17,10 @@ CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::strin
 
 // Where a run's standard streams come from and go to.
 struct CliStreams {
-    std::string input;       // fed through a pipe as standard input (none: /dev/null)
-    bool pipeInput = false;  // whether to feed input through a pipe at all
-    std::string outputPath;  // standard output goes here instead of being collected
+    std::string input;               // fed through a pipe as standard input (none: /dev/null)
+    bool pipeInput = false;          // whether to feed input through a pipe at all
+    std::string outputPath;          // standard output goes here instead of being collected
+    std::uint64_t addressSpace = 0;  // bytes of address space the run may have (ulimit -v); 0: as this process
 };
 CliRun RunCliWith(const CliStreams& streams, const std::vector<std::string>& args,
                   const std::vector<std::string>& env = {});

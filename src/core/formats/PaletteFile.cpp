@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "core/colour/NearestLevel.h"
 #include "core/formats/FormatParts.h"
@@ -67,7 +68,30 @@ std::string_view FormatName(PaletteFormat format) {
     return "unknown";
 }
 
+std::vector<std::string> FormatNames(bool readable) {
+    std::vector<std::string> names;
+    for (const FormatEntry& entry : Names)
+        if (!readable || CanRead(entry.format)) names.emplace_back(entry.name);
+    return names;
+}
+
+std::int64_t MaxFileBytes(PaletteFormat format) {
+    switch (format) {
+    case PaletteFormat::Bin: return INT64_MAX;
+    case PaletteFormat::Tpl:
+    case PaletteFormat::Act: return std::int64_t(1) << 10;
+    default: return std::int64_t(4) << 20;
+    }
+}
+
+void CheckFileBytes(PaletteFormat format, std::int64_t size) {
+    if (const std::int64_t most = MaxFileBytes(format); size > most)
+        Fail("larger than " + (most >> 20 ? std::to_string(most >> 20) + " MiB" : std::to_string(most >> 10) + " KiB") +
+             "; that is no " + std::string(FormatName(format)) + " palette");
+}
+
 ReadResult ReadPaletteFile(std::span<const std::uint8_t> bytes, PaletteFormat format, const ReadOptions& options) {
+    CheckFileBytes(format, std::int64_t(bytes.size()));
     if (format != PaletteFormat::Bin && options.address != 0)
         Fail("an address applies only to raw words; a " + std::string(FormatName(format)) + " file holds one palette");
     switch (format) {
@@ -85,6 +109,12 @@ ReadResult ReadPaletteFile(std::span<const std::uint8_t> bytes, PaletteFormat fo
 
 std::vector<std::uint8_t> WritePaletteFile(std::span<const std::uint16_t> words, PaletteFormat format, int mode) {
     if (words.empty()) Fail("the palette is empty");
+    // A text palette is written only if it reads back whole.
+    const bool text =
+        format == PaletteFormat::Listing || format == PaletteFormat::CArray || format == PaletteFormat::Gpl;
+    if (text && words.size() > MaxTextColours)
+        Fail("the " + std::string(FormatName(format)) + " format holds at most " + std::to_string(MaxTextColours) +
+             " colours as read back, the palette has " + std::to_string(words.size()));
     switch (format) {
     case PaletteFormat::Bin: return WriteBin(words);
     case PaletteFormat::Tpl: return WriteTpl(words, mode);
@@ -129,6 +159,8 @@ std::vector<std::string_view> TextLines(std::span<const std::uint8_t> bytes) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         if (line.ends_with('\r')) line.remove_suffix(1);
+        if (lines.size() == MaxTextLines)
+            Fail("more than " + std::to_string(MaxTextLines) + " lines; that is no palette");
         lines.push_back(line);
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
