@@ -153,10 +153,10 @@ Command AddConvertCommand(CLI::App& app) {
     CLI::App* sub = app.add_subcommand("convert", "Convert a palette between file formats");
     sub->add_option("IN", args->in, "Palette to read (a save state gives its colour memory)")->required();
     sub->add_option("OUT", args->out, "File to write, - for standard output")->required();
-    sub->add_option("--from", args->from,
-                    "Format of IN when its extension does not say: bin, tpl, s, asm, inc, c, h, "
-                    "gpl, pal, act");
-    sub->add_option("--to", args->to, "Format of OUT when its extension does not say: the same, and png");
+    sub->add_option("--from", args->from, "Format of IN when its extension does not say")
+        ->check(CLI::IsMember(FormatNames(true), CLI::ignore_case));
+    sub->add_option("--to", args->to, "Format of OUT when its extension does not say")
+        ->check(CLI::IsMember(FormatNames(false), CLI::ignore_case));
     sub->add_option("--address", args->address, "bin: byte offset of the palette (decimal, or hex after $ or 0x)");
     sub->add_option("--length", args->length, "bin: number of colours (default: every whole word to the end)");
     sub->add_flag("--little-endian", args->littleEndian, "bin and raw dumps: words stored low byte first");

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "cli/Cli.h"
+#include "cli/Completion.h"
 #include "core/files/FileIO.h"
 
 namespace {
@@ -15,6 +16,13 @@ int Run(int argc, char** argv) {
     app.set_version_flag("--version", "cromlet-cli " CROMLET_VERSION);
     app.require_subcommand(1);
     const Command commands[] = {AddShowCommand(app), AddScanCommand(app), AddFindCommand(app), AddConvertCommand(app)};
+    // For the build, which installs what it prints; hidden from --help.
+    app.add_flag_callback("--bash-completion",
+                          [&app] {
+                              Print(BashCompletion(app));
+                              throw CLI::Success();
+                          })
+        ->group("");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -23,13 +31,15 @@ int Run(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
+    } catch (const CLI::Success&) {
+        return 0;  // the completion, printed
     } catch (const CLI::ParseError& e) {
         // A mistyped command would otherwise read as no command at all.
         if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
-            std::fprintf(stderr,
-                         "cromlet-cli: %s: no such command (show, scan, find, convert)\n"
-                         "Run 'cromlet-cli --help' for usage.\n",
-                         argv[1]);
+            std::string names;
+            for (const Command& command : commands) names += (names.empty() ? "" : ", ") + command.app->get_name();
+            std::fprintf(stderr, "cromlet-cli: %s: no such command (%s)\nRun 'cromlet-cli --help' for usage.\n",
+                         argv[1], names.c_str());
             return ExitUsage;
         }
         std::fprintf(stderr, "cromlet-cli: %s\nRun 'cromlet-cli --help' for usage.\n", e.what());
