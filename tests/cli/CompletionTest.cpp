@@ -15,7 +15,20 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const Names kCommands = {"show", "scan", "find", "convert"};
+// The commands --help lists, so that a new one is held to the same rules.
+Names HelpCommands() {
+    const std::string help = RunCli({"--help"}).out;
+    static const std::regex line(R"(\n  ([a-z][a-z0-9-]*) )");
+    const std::string list = help.substr(help.find("Subcommands:"));
+    Names commands;
+    for (std::sregex_iterator it(list.begin(), list.end(), line), end; it != end; ++it) commands.push_back((*it)[1]);
+    return commands;
+}
+
+const Names& Commands() {
+    static const Names commands = HelpCommands();
+    return commands;
+}
 
 std::string ShellWord(const std::string& text) {
     std::string quoted = "'";
@@ -73,6 +86,11 @@ Names Sorted(Names names) {
     return names;
 }
 
+TEST(Completion, CommandsAreReadFromHelp) {
+    for (const char* command : {"show", "scan", "find", "convert"})
+        EXPECT_NE(std::find(Commands().begin(), Commands().end(), command), Commands().end()) << command;
+}
+
 TEST(Completion, FileNamesWithSpacesStayWhole) {
     const std::string dir = ScratchFolder();
     WriteFileBytes(dir + "/my rom.bin", {0});
@@ -91,10 +109,10 @@ TEST(Completion, FileNamesWithSpacesStayWhole) {
 }
 
 TEST(Completion, OffersWhatHelpLists) {
-    Names top = kCommands;
+    Names top = Commands();
     for (const HelpOption& option : HelpOptions("")) top.push_back(option.name);
     EXPECT_EQ(Sorted(Complete({""})), Sorted(top));
-    for (const std::string& command : kCommands) {
+    for (const std::string& command : Commands()) {
         SCOPED_TRACE(command);
         Names names;
         for (const HelpOption& option : HelpOptions(command)) {
@@ -130,7 +148,7 @@ TEST(ManPage, SynopsisNamesEveryCommandAndOptionAndNoOther) {
     ASSERT_NE(to, std::string::npos);
     const std::string synopsis = text.substr(from, to - from);
     std::set<std::string> everyOption = {"--help"};
-    for (const std::string& command : kCommands) {
+    for (const std::string& command : Commands()) {
         SCOPED_TRACE(command);
         const auto start = synopsis.find(".B cromlet-cli " + command + "\n");
         ASSERT_NE(start, std::string::npos) << "no synopsis line";
@@ -144,9 +162,10 @@ TEST(ManPage, SynopsisNamesEveryCommandAndOptionAndNoOther) {
     for (const HelpOption& option : HelpOptions("")) everyOption.insert(option.name);
     // Nothing the program does not have, anywhere in the page.
     for (const std::string& name : LongOptions(text)) EXPECT_TRUE(everyOption.count(name)) << name;
-    static const std::regex section(R"(\n\.SS (\S+))");
-    for (std::sregex_iterator it(text.begin(), text.end(), section), end; it != end; ++it)
-        EXPECT_NE(std::find(kCommands.begin(), kCommands.end(), (*it)[1].str()), kCommands.end()) << (*it)[1];
+    // No command the program does not have.
+    static const std::regex command(R"(\n\.B cromlet-cli (\S+))");
+    for (std::sregex_iterator it(synopsis.begin(), synopsis.end(), command), end; it != end; ++it)
+        EXPECT_NE(std::find(Commands().begin(), Commands().end(), (*it)[1].str()), Commands().end()) << (*it)[1];
 }
 
 // A value is named in bold (".B bin", ".BR s \", \" asm") or, when it is a
@@ -160,7 +179,7 @@ TEST(ManPage, NamesEveryValueOfEveryListedOption) {
         const std::string line = (*it)[2];
         for (std::sregex_iterator w(line.begin(), line.end(), word); w != end; ++w) bold.insert(w->str());
     }
-    for (const std::string& command : kCommands)
+    for (const std::string& command : Commands())
         for (const HelpOption& option : HelpOptions(command))
             for (const std::string& value : option.values) {
                 const bool named = bold.count(value) ||
