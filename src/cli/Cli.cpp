@@ -1,9 +1,10 @@
 #include "cli/Cli.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,19 +18,35 @@ void Fail(const std::string& subject, const std::string& reason, int status) {
     throw CliFailure{subject, reason, status};
 }
 
+void Fail(const std::string& subject, const EInOutError& error) {
+    // The program's own words where they name a cause the number does not.
+    const bool named = error.SystemError == 0 || error.ErrorCode == iocode::kNoReader;
+    Fail(subject, named ? error.what() : std::strerror(error.SystemError));
+}
+
+void Fail(const InputFileError& error) { Fail(error.path, error.reason); }
+
 void Warn(const std::string& subject, const std::string& reason) {
     std::fprintf(stderr, "cromlet-cli: %s: %s\n", subject.c_str(), reason.c_str());
 }
 
 std::int64_t ParseAddress(const std::string& text, const std::string& option) {
-    std::int32_t value = 0;
-    if (!TryStrToInt(text, value))
+    if (!text.empty() && text[0] == '-') Fail(option, "'" + text + "' is negative", ExitUsage);
+    // The window's hex prefixes; 64 bits, so that any offset in a file can be given.
+    std::string_view digits = text;
+    int base = 10;
+    for (std::string_view prefix : {"$", "0x", "0X", "x", "X"})
+        if (digits.substr(0, prefix.size()) == prefix) {
+            digits.remove_prefix(prefix.size());
+            base = 16;
+            break;
+        }
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        value > std::uint64_t(INT64_MAX))
         Fail(option, "'" + text + "' is not an address (decimal, or hex after $ or 0x)", ExitUsage);
-    // Hex texts read as 32-bit two's complement; an address means the unsigned value.
-    const bool hex = text.find_first_of("$xX") != std::string::npos;
-    if (value < 0 && hex) return std::int64_t(std::uint32_t(value));
-    if (value < 0) Fail(option, "'" + text + "' is negative", ExitUsage);
-    return value;
+    return std::int64_t(value);
 }
 
 const std::vector<std::string>& BrightnessNames() {
@@ -74,30 +91,55 @@ std::string Swatches(std::span<const std::uint16_t> words, int mode) {
     return strip + "\x1b[0m";
 }
 
-void Print(const std::string& text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        Fail("standard output", std::strerror(errno));
+namespace {
+
+bool outputFailed = false;  // and said so: the failure is told once
+
+[[noreturn]] void FailOutput() {
+    outputFailed = true;
+    Fail("standard output", errno != 0 ? std::strerror(errno) : "write error");
+}
+
+void WriteStandardOutput(const void* data, std::size_t size) {
+    errno = 0;
+    if (std::fwrite(data, 1, size, stdout) != size || std::fflush(stdout) != 0) FailOutput();
+}
+
+}  // namespace
+
+void Print(const std::string& text) { WriteStandardOutput(text.data(), text.size()); }
+
+int FinishOutput(int status) {
+    errno = 0;
+    if ((std::fflush(stdout) == 0 && !std::ferror(stdout)) || outputFailed) return status;
+    Warn("standard output", errno != 0 ? std::strerror(errno) : "write error");
+    return status == 0 ? ExitFailure : status;
 }
 
 std::unique_ptr<InputFile> OpenInput(const std::string& path) {
     try {
         return std::make_unique<InputFile>(path);
     } catch (const InputFileError& e) {
-        Fail(path, e.reason);
+        Fail(e);
     }
 }
 
-void WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    if (path == "-") {
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-            Fail("standard output", std::strerror(errno));
-        return;
+std::unique_ptr<InputFile> OpenSeekableInput(const std::string& path) {
+    auto input = OpenInput(path);
+    try {
+        input->ReadIntoMemory(MemoryInputLimit);
+    } catch (const InputFileError& e) {
+        // A regular file of that size would be read at offsets.
+        Fail(e.path, e.reason + "; copy it to a file first");
     }
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) Fail(path, std::strerror(EISDIR));
+    return input;
+}
+
+void WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    if (path == "-") return WriteStandardOutput(bytes.data(), bytes.size());
     try {
         WriteWholeFile(path, bytes.data(), bytes.size());
     } catch (const EInOutError& e) {
-        Fail(path, e.what());
+        Fail(path, e);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Errors.h"
 #include "core/colour/ColourWord.h"
 #include "core/search/InputFile.h"
 #include "core/text/IntegerText.h"
@@ -24,6 +25,10 @@ struct CliFailure {
     int status = ExitFailure;
 };
 [[noreturn]] void Fail(const std::string& subject, const std::string& reason, int status = ExitFailure);
+// A failed read or write of the core, in the words cat and cp use for the
+// same cause ("No such file or directory", "Permission denied").
+[[noreturn]] void Fail(const std::string& subject, const EInOutError& error);
+[[noreturn]] void Fail(const InputFileError& error);
 // A diagnostic that does not stop the command.
 void Warn(const std::string& subject, const std::string& reason);
 
@@ -40,8 +45,9 @@ Command AddPutCommand(CLI::App& app);
 Command AddChecksumCommand(CLI::App& app);
 Command AddPatchCommand(CLI::App& app);
 
-// An address as the window's field reads it ("$" or "0x" for hex, else
-// decimal); hex up to $FFFFFFFF. A bad text is a usage error naming option.
+// A byte offset: decimal, or hex after the window's prefixes ("$", "0x");
+// any offset a 64-bit file may have. A bad or negative text is a usage error
+// naming option.
 std::int64_t ParseAddress(const std::string& text, const std::string& option);
 // Brightness names in the order of the modes.
 const std::vector<std::string>& BrightnessNames();
@@ -57,9 +63,17 @@ std::string Swatches(std::span<const std::uint16_t> words, int mode);
 
 // Prints to standard output; a failed write (a closed pipe, a full disk) is a failure.
 void Print(const std::string& text);
+// Flushes standard output once the command is done (help and version texts
+// included): a write that failed turns status into a failure, as in ls and grep.
+int FinishOutput(int status);
 
+// An input read front to back (a file, a device, a pipe, "-" for standard input).
 std::unique_ptr<InputFile> OpenInput(const std::string& path);
 // The ROM a file holds: the file, or the ROM inside an interleaved .smd dump.
 std::unique_ptr<InputFile> OpenRom(const std::string& path);
+// An input read at offsets: a pipe, standard input or a file of no stated
+// size (/proc) is first read whole, up to MemoryInputLimit bytes.
+inline constexpr std::int64_t MemoryInputLimit = std::int64_t(32) << 20;
+std::unique_ptr<InputFile> OpenSeekableInput(const std::string& path);
 // Writes the whole output safely; "-" is standard output.
 void WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes);

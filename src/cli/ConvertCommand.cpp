@@ -67,20 +67,25 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
     if (!args.label.empty() && format != PaletteFormat::Listing && format != PaletteFormat::Gas)
         Fail(args.in, "--label picks a palette out of assembler source only", ExitUsage);
     const bool inPlace = format == PaletteFormat::Bin || format == PaletteFormat::Rom;
-    if (inPlace && address + 2 > in.Size())
+    if (inPlace && address > in.Size() - 2)
         Fail(args.in, "address " + AddressText(address) + " is past the end (" + std::to_string(in.Size()) + " bytes)");
     try {
         if (inPlace) {
             // Only the part asked for: a palette out of a large ROM.
             const std::int64_t want = options.length ? 2 * std::int64_t(*options.length) : in.Size() - address;
-            if (want > kInputLimit) Fail(args.in, "palette too long; give --length");
-            const auto bytes = in.ReadAt(address, std::size_t(want));
-            if (options.length && std::int64_t(bytes.size()) < want)
+            if (options.length && want > in.Size() - address)
                 Fail(args.in, std::to_string(*options.length) + " colours from " + AddressText(address) +
                                   " run past the end (" + std::to_string(in.Size()) + " bytes)");
+            if (want > kInputLimit)
+                Fail(args.in, "the palette from " + AddressText(address) + " would be " + std::to_string(want / 2) +
+                                  " colours, more than the " + std::to_string(kInputLimit / 2) +
+                                  " convert takes; give a smaller --length");
+            const auto bytes = in.ReadAt(address, std::size_t(want));
+            if (std::int64_t(bytes.size()) < want) Fail(args.in, "ends early: it was cut while being read");
             return ReadPaletteFile(bytes, format, options);
         }
         options.address = address;
+        CheckFileBytes(format, in.Size());  // before reading it whole
         return ReadPaletteFile(in.ReadAll(kInputLimit), format, options);
     } catch (const AmbiguousPaletteError& e) {
         Fail(args.in, std::string(e.what()) + "; choose one with --label", ExitUsage);
@@ -135,7 +140,7 @@ int RunConvert(const ConvertArgs& args) {
     const int mode = BrightnessFromName(args.brightness);
     if (args.out == "-" && args.to.empty()) Fail("-", "name the output format with --to", ExitUsage);
     const PaletteFormat to = Format(args.to, args.out, "--to");
-    const auto in = OpenInput(args.in);
+    const auto in = OpenSeekableInput(args.in);
     // A save state, whatever its name, gives its colour memory.
     const bool state = args.from.empty() && args.cramLayout.empty() && IsSaveState(in->ReadAt(0, 64));
     const bool raw = !args.cramLayout.empty();
@@ -168,14 +173,6 @@ int RunConvert(const ConvertArgs& args) {
     return 0;
 }
 
-// The names of the formats that can be read, or written, from the core's list.
-std::string FormatNames(bool reading) {
-    std::string names;
-    for (const PaletteFormatInfo& info : PaletteFormats)
-        if (reading ? info.readable : info.writable) names += (names.empty() ? "" : ", ") + std::string(info.name);
-    return names;
-}
-
 }  // namespace
 
 Command AddConvertCommand(CLI::App& app) {
@@ -183,8 +180,10 @@ Command AddConvertCommand(CLI::App& app) {
     CLI::App* sub = app.add_subcommand("convert", "Convert a palette between file formats");
     sub->add_option("IN", args->in, "Palette to read (a save state gives its colour memory)")->required();
     sub->add_option("OUT", args->out, "File to write, - for standard output")->required();
-    sub->add_option("--from", args->from, "Format of IN when its extension does not say: " + FormatNames(true));
-    sub->add_option("--to", args->to, "Format of OUT when its extension does not say: " + FormatNames(false));
+    sub->add_option("--from", args->from, "Format of IN when its extension does not say")
+        ->check(CLI::IsMember(FormatNames(true), CLI::ignore_case));
+    sub->add_option("--to", args->to, "Format of OUT when its extension does not say")
+        ->check(CLI::IsMember(FormatNames(false), CLI::ignore_case));
     sub->add_option("--address", args->address,
                     "bin, ROM and .smd: byte offset of the palette (decimal, or hex after $ or 0x)");
     sub->add_option("--length", args->length,

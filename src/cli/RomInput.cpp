@@ -43,7 +43,7 @@ std::unique_ptr<InputFile> InMemory(const std::string& path, const std::vector<s
 }  // namespace
 
 std::unique_ptr<InputFile> OpenRom(const std::string& path) {
-    auto file = OpenInput(path);
+    auto file = OpenSeekableInput(path);
     if (FormatFromPath(path) != PaletteFormat::Smd || !file->Seekable()) return file;
     try {
         return InMemory(path, RomOfSmd(file->ReadAll(kDumpLimit)));

@@ -32,7 +32,7 @@ int RunShow(const ShowArgs& args) {
     }
     const int mode = BrightnessFromName(args.brightness);
     const auto file = OpenRom(args.file);
-    if (address + 2 > file->Size())
+    if (address > file->Size() - 2)
         Fail(args.file,
              "address " + AddressText(address) + " is past the end (" + std::to_string(file->Size()) + " bytes)");
     // The palette needs at most 64 words; read from the even address below so

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -64,20 +66,44 @@ std::string ScratchFolder() {
 }
 
 CliRun RunCli(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    return RunCliWith(CliStreams{}, args, env);
+}
+
+CliRun RunCliWith(const CliStreams& streams, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env) {
     char outPath[] = "/tmp/cli-outXXXXXX", errPath[] = "/tmp/cli-errXXXXXX";
-    const int out = mkstemp(outPath), err = mkstemp(errPath);
+    const bool collect = streams.outputPath.empty();
+    const int out = collect ? mkstemp(outPath) : open(streams.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = mkstemp(errPath);
+    int in[2] = {-1, -1};
+    if (streams.pipeInput && pipe2(in, O_CLOEXEC) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out, 1);
         dup2(err, 2);
+        const int input = streams.pipeInput ? in[0] : open("/dev/null", O_RDONLY);
+        dup2(input, 0);
+        const struct rlimit limit = {streams.addressSpace, streams.addressSpace};
+        if (streams.addressSpace > 0) setrlimit(RLIMIT_AS, &limit);
         Exec(args, env);
     }
     close(out);
     close(err);
+    if (streams.pipeInput) {
+        // The program may stop reading early: its leaving ends the feeding.
+        signal(SIGPIPE, SIG_IGN);
+        close(in[0]);
+        for (std::size_t done = 0; done < streams.input.size();) {
+            const ssize_t n = write(in[1], streams.input.data() + done, streams.input.size() - done);
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        close(in[1]);
+    }
     int status = 0;
     waitpid(pid, &status, 0);
-    CliRun run{StatusOf(status), ReadFileText(outPath), ReadFileText(errPath)};
-    unlink(outPath);
+    CliRun run{StatusOf(status), collect ? ReadFileText(outPath) : "", ReadFileText(errPath)};
+    if (collect) unlink(outPath);
     unlink(errPath);
     return run;
 }

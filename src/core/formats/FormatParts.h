@@ -18,6 +18,9 @@ namespace palette_formats {
 // The most colours a text palette may hold: far beyond any palette, and it
 // keeps a large text file from turning into a large palette by mistake.
 constexpr std::size_t MaxTextColours = 65536;
+// The most lines a text palette may have: room for a comment and a blank line
+// beside each of its colours, and a bound on what splitting the text costs.
+constexpr std::size_t MaxTextLines = 4 * MaxTextColours;
 
 [[noreturn]] void Fail(const std::string& reason);
 
@@ -27,7 +30,7 @@ std::vector<RGB> ColoursOf(std::span<const std::uint16_t> words, int mode);
 ReadResult WordsOf(std::span<const RGB> colours, int mode);
 
 // The text of a file as lines: split at LF, a CR before it dropped, a
-// UTF-8 byte-order mark at the start skipped.
+// UTF-8 byte-order mark at the start skipped. More than MaxTextLines fail.
 std::vector<std::string_view> TextLines(std::span<const std::uint8_t> bytes);
 std::string_view Trimmed(std::string_view text);
 // A short, printable quote of text for an error message.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "core/colour/NearestLevel.h"
 #include "core/formats/FormatParts.h"
@@ -78,7 +79,40 @@ SpareBitCount CountSpareBits(std::span<const std::uint16_t> words) {
     return spare;
 }
 
+std::vector<std::string> FormatNames(bool readable) {
+    std::vector<std::string> names;
+    for (const PaletteFormatInfo& info : PaletteFormats) {
+        if (readable && !info.readable) continue;
+        names.emplace_back(info.name);
+        for (std::string_view rest = info.extensions; !rest.empty();) {
+            const std::size_t blank = rest.find(' ');
+            const std::string_view extension = rest.substr(0, blank);
+            if (extension != info.name) names.emplace_back(extension);
+            rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+        }
+    }
+    return names;
+}
+
+std::int64_t MaxFileBytes(PaletteFormat format) {
+    switch (format) {
+    case PaletteFormat::Bin:
+    case PaletteFormat::Rom:
+    case PaletteFormat::Smd: return INT64_MAX;
+    case PaletteFormat::Tpl:
+    case PaletteFormat::Act: return std::int64_t(1) << 10;
+    default: return std::int64_t(4) << 20;
+    }
+}
+
+void CheckFileBytes(PaletteFormat format, std::int64_t size) {
+    if (const std::int64_t most = MaxFileBytes(format); size > most)
+        Fail("larger than " + (most >> 20 ? std::to_string(most >> 20) + " MiB" : std::to_string(most >> 10) + " KiB") +
+             "; that is no " + std::string(FormatName(format)) + " palette");
+}
+
 ReadResult ReadPaletteFile(std::span<const std::uint8_t> bytes, PaletteFormat format, const ReadOptions& options) {
+    CheckFileBytes(format, std::int64_t(bytes.size()));
     if (!HoldsRawWords(format) && options.address != 0)
         Fail("an address applies only to raw words; a " + std::string(FormatName(format)) + " file holds one palette");
     const bool source = format == PaletteFormat::Listing || format == PaletteFormat::Gas;
@@ -106,6 +140,12 @@ std::vector<std::uint8_t> WritePaletteFile(std::span<const std::uint16_t> words,
                                            const WriteOptions& options) {
     if (words.empty()) Fail("the palette is empty");
     const int mode = options.mode;
+    // A text palette is written only if it reads back whole.
+    const bool text = format == PaletteFormat::Listing || format == PaletteFormat::Gas ||
+                      format == PaletteFormat::CArray || format == PaletteFormat::Gpl;
+    if (text && words.size() > MaxTextColours)
+        Fail("the " + std::string(FormatName(format)) + " format holds at most " + std::to_string(MaxTextColours) +
+             " colours as read back, the palette has " + std::to_string(words.size()));
     switch (format) {
     case PaletteFormat::Bin: return WriteBin(words);
     case PaletteFormat::Tpl: return WriteTpl(words, mode);
@@ -160,6 +200,8 @@ std::vector<std::string_view> TextLines(std::span<const std::uint8_t> bytes) {
         const std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         if (line.ends_with('\r')) line.remove_suffix(1);
+        if (lines.size() == MaxTextLines)
+            Fail("more than " + std::to_string(MaxTextLines) + " lines; that is no palette");
         lines.push_back(line);
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);

@@ -64,6 +64,18 @@ bool CanWrite(PaletteFormat format);
 std::string_view FormatName(PaletteFormat format);
 // Raw words at an address: a palette picked out with an address and a length.
 bool HoldsRawWords(PaletteFormat format);
+// Every name FormatFromName takes (a format's name, then its other
+// extensions); with readable, only those of formats that can be read.
+std::vector<std::string> FormatNames(bool readable);
+
+// The largest file of the format that is read: a palette file is read whole,
+// so a larger one is refused before it is read. Text palettes hold at most
+// 65,536 colours (as a listing, under half a megabyte) and may be 4 MiB;
+// .tpl and .act files are under a kilobyte. Raw words (.bin) have no bound here.
+std::int64_t MaxFileBytes(PaletteFormat format);
+// Throws PaletteFileError for a file of size bytes larger than that, as
+// ReadPaletteFile does, so that a caller can refuse it before reading it.
+void CheckFileBytes(PaletteFormat format, std::int64_t size);
 
 // A file that is not what its format says; the message says what is wrong.
 struct PaletteFileError : std::runtime_error {
@@ -99,7 +111,8 @@ struct ReadResult {
 };
 
 // Throws PaletteFileError for a malformed file, a format that cannot be
-// read, an address or length outside the data, or an empty palette.
+// read, a file larger than MaxFileBytes, an address or length outside the
+// data, or an empty palette.
 ReadResult ReadPaletteFile(std::span<const std::uint8_t> bytes, PaletteFormat format, const ReadOptions& options);
 
 struct WriteOptions {
@@ -108,8 +121,9 @@ struct WriteOptions {
 };
 
 // The file's bytes. Throws PaletteFileError for an empty palette, one the
-// format cannot hold (a .tpl holds 256 colours, an .act 256), a format that is
-// only read, or a name that is no identifier.
+// format cannot hold (a .tpl holds 256 colours, an .act 256, a text palette no
+// more than it reads back), a format that is only read, or a name that is no
+// identifier.
 std::vector<std::uint8_t> WritePaletteFile(std::span<const std::uint16_t> words, PaletteFormat format,
                                            const WriteOptions& options);
 std::vector<std::uint8_t> WritePaletteFile(std::span<const std::uint16_t> words, PaletteFormat format, int mode);

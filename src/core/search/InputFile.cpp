@@ -12,8 +12,10 @@
 #include "core/search/Pieces.h"
 
 InputFile::InputFile(const std::string& path) : path_(path) {
-    do fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd_ < 0 && errno == EINTR);
+    if (path == StandardInput) fd_ = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    else do
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) Fail(errno);
     struct stat info;
     if (::fstat(fd_, &info) != 0) {
@@ -26,8 +28,12 @@ InputFile::InputFile(const std::string& path) : path_(path) {
         Fail(EISDIR);
     }
     size_ = info.st_size;
-    // Pipes and terminals are read front to back with read(); their size is unknown.
-    seekable_ = S_ISREG(info.st_mode) || S_ISBLK(info.st_mode);
+    // The system gives a block device's size as 0; its end tells.
+    if (S_ISBLK(info.st_mode)) size_ = std::max<off_t>(::lseek(fd_, 0, SEEK_END), 0);
+    // Pipes, terminals and files of no stated size (/proc, /sys) are read
+    // front to back with read() to their end, as cat reads them.
+    seekable_ = (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) && size_ > 0;
+    if (!seekable_) size_ = 0;
     device_ = info.st_dev;
     inode_ = info.st_ino;
     // Read once, front to back: let the kernel read ahead generously.
@@ -40,7 +46,19 @@ InputFile::~InputFile() {
 
 void InputFile::Fail(int error) const { throw InputFileError(path_, std::strerror(error)); }
 
+void InputFile::FailLargerThan(std::int64_t limit) const {
+    const bool mebibytes = limit % (std::int64_t(1) << 20) == 0;
+    const std::string size = mebibytes ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
+    throw InputFileError(path_, "larger than " + size + ", the most read whole");
+}
+
 std::size_t InputFile::ReadSome(std::uint8_t* buffer, std::size_t count, std::int64_t offset) const {
+    if (inMemory_) {
+        if (offset >= size_) return 0;
+        const std::size_t n = std::size_t(std::min<std::int64_t>(std::int64_t(count), size_ - offset));
+        std::copy_n(memory_.begin() + std::ptrdiff_t(offset), n, buffer);
+        return n;
+    }
     std::size_t done = 0;
     while (done < count) {
         const ssize_t n = seekable_ ? ::pread(fd_, buffer + done, count - done, off_t(offset + std::int64_t(done)))
@@ -65,8 +83,30 @@ std::vector<std::uint8_t> InputFile::ReadAt(std::int64_t offset, std::size_t cou
 }
 
 std::vector<std::uint8_t> InputFile::ReadAll(std::int64_t limit) const {
-    if (size_ > limit) Fail(EFBIG);
-    return ReadAt(0, std::size_t(size_));
+    if (seekable_) {
+        if (size_ > limit) FailLargerThan(limit);
+        return ReadAt(0, std::size_t(size_));
+    }
+    // Front to back in growing steps, one byte past the limit to tell "the
+    // limit" from "more".
+    std::vector<std::uint8_t> bytes;
+    for (;;) {
+        const std::size_t have = bytes.size();
+        const std::size_t room = std::size_t(
+            std::min<std::int64_t>(std::int64_t(std::max<std::size_t>(have, 1 << 16)), limit + 1 - std::int64_t(have)));
+        bytes.resize(have + room);
+        const std::size_t got = ReadSome(bytes.data() + have, room, 0);
+        bytes.resize(have + got);
+        if (std::int64_t(bytes.size()) > limit) FailLargerThan(limit);
+        if (got < room) return bytes;  // the end
+    }
+}
+
+void InputFile::ReadIntoMemory(std::int64_t limit) {
+    if (seekable_) return;
+    memory_ = ReadAll(limit);
+    inMemory_ = seekable_ = true;
+    size_ = std::int64_t(memory_.size());
 }
 
 bool InputFile::ForEachPieceIn(std::int64_t from, std::int64_t to, std::size_t chunk,

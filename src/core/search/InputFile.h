@@ -18,15 +18,25 @@ struct InputFileError : std::runtime_error {
 
 class InputFile {
 public:
-    // Opens a regular file (or a device) for reading; a folder is refused.
+    // The path that names standard input.
+    static constexpr const char* StandardInput = "-";
+
+    // Opens a file, a device, a pipe or standard input ("-") for reading; a
+    // folder is refused.
     explicit InputFile(const std::string& path);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
+    // The size in bytes; 0 while it is not known (a pipe, or a file whose
+    // size the system gives as 0, as in /proc and /sys).
     std::int64_t Size() const { return size_; }
-    // Whether it can be read at any offset (a regular file or a device).
+    // Whether it can be read at any offset: a regular file or a block device
+    // of known size, or an input read into memory.
     bool Seekable() const { return seekable_; }
+    // Makes any input readable at offsets: one that is not already is read
+    // whole, front to back, into memory. Refuses more than limit bytes.
+    void ReadIntoMemory(std::int64_t limit);
     const std::string& Path() const { return path_; }
     // Device and inode, to tell whether two paths name the same file.
     std::uint64_t Device() const { return device_; }
@@ -35,7 +45,9 @@ public:
     // Up to count bytes from offset (fewer at the end of the file); a pipe
     // cannot be read at an offset.
     std::vector<std::uint8_t> ReadAt(std::int64_t offset, std::size_t count) const;
-    // The whole file; refuses files larger than limit bytes.
+    // The whole input, as cat reads it: to the end, whatever size the system
+    // gives. Refuses more than limit bytes. An input that cannot be read at
+    // offsets is consumed.
     std::vector<std::uint8_t> ReadAll(std::int64_t limit) const;
 
     // The bytes from offset from up to offset to (-1: the end of the file),
@@ -56,8 +68,11 @@ public:
 
 private:
     [[noreturn]] void Fail(int error) const;
+    [[noreturn]] void FailLargerThan(std::int64_t limit) const;
     std::size_t ReadSome(std::uint8_t* buffer, std::size_t count, std::int64_t offset) const;
     std::string path_;
+    std::vector<std::uint8_t> memory_;  // the whole input, once read into memory
+    bool inMemory_ = false;
     int fd_ = -1;
     std::int64_t size_ = 0;
     bool seekable_ = true;

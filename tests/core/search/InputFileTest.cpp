@@ -1,6 +1,7 @@
 // A file read in pieces, with the pieces read on two threads: every byte
 // once and in order, the bytes kept from the piece before, one last piece,
 // from files and pipes of sizes around whole pieces.
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,56 @@ TEST(InputFile, PipeIsReadFrontToBack) {
     }
     writer.join();
     close(ends[0]);
+}
+
+// A pipe read whole: to its end, every byte, and refused past the limit, not cut
+// at it; once in memory it reads at offsets and in pieces as a file does.
+TEST(InputFile, PipeReadWholeUpToALimit) {
+    const std::int64_t limit = 200000;
+    // The writer of a pipe the reader gave up on gets EPIPE rather than the signal.
+    struct sigaction ignore {
+    }, saved{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &saved);
+    for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(65536), std::size_t(limit),
+                             std::size_t(limit + 1), std::size_t(3 * limit)}) {
+        SCOPED_TRACE("size " + std::to_string(size));
+        const auto bytes = Pattern(size);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::thread writer([&] {
+            for (std::size_t at = 0; at < bytes.size();) {
+                const ssize_t n = write(ends[1], bytes.data() + at, bytes.size() - at);
+                if (n <= 0) break;  // the reader gave up
+                at += std::size_t(n);
+            }
+            close(ends[1]);
+        });
+        {
+            InputFile file("/dev/fd/" + std::to_string(ends[0]));
+            EXPECT_FALSE(file.Seekable());
+            if (std::int64_t(size) > limit) {
+                try {
+                    file.ReadIntoMemory(limit);
+                    ADD_FAILURE() << "read past the limit";
+                } catch (const InputFileError& e) {
+                    EXPECT_EQ(e.reason, "larger than 200000 bytes, the most read whole");
+                }
+            } else {
+                file.ReadIntoMemory(limit);
+                EXPECT_TRUE(file.Seekable());
+                EXPECT_EQ(file.Size(), std::int64_t(size));
+                EXPECT_EQ(file.ReadAll(limit), bytes);
+                if (size > 10)
+                    EXPECT_EQ(file.ReadAt(std::int64_t(size) - 10, 20),
+                              std::vector<std::uint8_t>(bytes.end() - 10, bytes.end()));
+                ExpectPieces(file, bytes, 4096, 7);
+            }
+        }
+        close(ends[0]);  // a writer still writing gets EPIPE
+        writer.join();
+    }
+    sigaction(SIGPIPE, &saved, nullptr);
 }
 
 // An error of the caller's, or its asking to stop, stops the reading; the
