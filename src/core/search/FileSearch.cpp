@@ -65,10 +65,10 @@ std::vector<PaletteRun> ScanFile(const InputFile& file, const ScanOptions& optio
     return runs;
 }
 
-std::vector<LineResult> FindInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
+std::vector<LineResult> FindInFile(const InputFile& file, const std::vector<FindPattern>& patterns,
                                    const FindOptions& options, const Progress& progress) {
-    LineFinder finder(lines, options);
-    std::int64_t done = 0;  // sample points before this are looked at
+    LineFinder finder(patterns, options);
+    std::int64_t done = 0;  // word pairs starting before this are looked at
     file.ForEachPiece(SearchChunk, 2 * FindMargin,
                       [&](std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t, bool last) {
                           const std::int64_t end = offset + std::int64_t(bytes.size());

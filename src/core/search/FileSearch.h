@@ -15,5 +15,5 @@ using Progress = std::function<void(std::int64_t done)>;
 
 std::vector<PaletteRun> ScanFile(const InputFile& file, const ScanOptions& options, const Progress& progress = {});
 
-std::vector<LineResult> FindInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
+std::vector<LineResult> FindInFile(const InputFile& file, const std::vector<FindPattern>& patterns,
                                    const FindOptions& options, const Progress& progress = {});

@@ -1,0 +1,236 @@
+#include "core/search/FindAnswer.h"
+
+#include <algorithm>
+#include <functional>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <tuple>
+
+#include "core/colour/ColourWord.h"
+
+namespace {
+
+// Lines of colour memory kept as one table lie a line's bytes apart; a table
+// of this many lines around a hit is where the other lines are looked for.
+constexpr std::int64_t kLineBytes = 2 * ColoursPerLine;
+constexpr std::int64_t kTableReach = 16 * kLineBytes;
+
+using Search = std::function<std::vector<LineResult>(const std::vector<FindPattern>&, const FindOptions&)>;
+
+std::vector<std::vector<std::uint16_t>> Lines(const std::vector<std::uint16_t>& words) {
+    std::vector<std::vector<std::uint16_t>> lines;
+    for (std::size_t i = 0; i < words.size(); i += ColoursPerLine)
+        lines.emplace_back(words.begin() + std::ptrdiff_t(i),
+                           words.begin() + std::ptrdiff_t(std::min<std::size_t>(i + ColoursPerLine, words.size())));
+    return lines;
+}
+
+int Colours(const std::vector<std::uint16_t>& words) {
+    return int(std::count_if(words.begin(), words.end(), IsColourWord));
+}
+
+// The distinct lines of the readings, each sought once under each change.
+struct Patterns {
+    std::vector<FindPattern> list;
+    std::map<std::pair<std::vector<std::uint16_t>, int>, std::size_t> index;  // (words, change) -> pattern
+    std::size_t Add(const std::vector<std::uint16_t>& words, LevelChange change, int changeIndex) {
+        const auto [it, added] = index.try_emplace({words, changeIndex}, list.size());
+        if (added) list.push_back({words, change});
+        return it->second;
+    }
+};
+
+const std::vector<LevelChange>& Changes() {
+    static const std::vector<LevelChange> changes = [] {
+        std::vector<LevelChange> c;
+        for (int n = 1; n < LevelsPerChannel; ++n) c.push_back({LevelChange::Down, n});
+        c.push_back({LevelChange::Halved, 0});
+        return c;
+    }();
+    return changes;
+}
+
+// One pass of the unchanged lines of the readings tried, in one byte order.
+struct Pass {
+    std::vector<std::vector<LineResult>> perReading;  // per tried reading, per line
+    int Whole(std::size_t r, const std::vector<std::vector<std::uint16_t>>& lines) const {
+        int n = 0;
+        for (std::size_t l = 0; l < lines.size(); ++l) n += perReading[r][l].best == int(lines[l].size());
+        return n;
+    }
+    std::int64_t InPlace(std::size_t r) const {
+        std::int64_t n = 0;
+        for (const LineResult& line : perReading[r]) n += line.best;
+        return n;
+    }
+};
+
+Pass RunPass(const Search& search, const std::vector<std::vector<std::vector<std::uint16_t>>>& readings,
+             FindOptions options) {
+    Patterns patterns;
+    for (const auto& lines : readings)
+        for (const auto& line : lines) patterns.Add(line, {}, -1);
+    const std::vector<LineResult> results = search(patterns.list, options);
+    Pass pass;
+    for (const auto& lines : readings) {
+        std::vector<LineResult> r;
+        for (const auto& line : lines) r.push_back(results[patterns.index.at({line, -1})]);
+        pass.perReading.push_back(std::move(r));
+    }
+    return pass;
+}
+
+// Of the readings tried, the one with the most colours in place (the first of equals).
+std::size_t BestReading(const Pass& pass) {
+    std::size_t best = 0;
+    for (std::size_t r = 1; r < pass.perReading.size(); ++r)
+        if (pass.InPlace(r) > pass.InPlace(best)) best = r;
+    return best;
+}
+
+FindHit HitOf(const LineMatch& match, int size, std::int64_t fileSize) {
+    FindHit hit;
+    hit.first = match.address < 0 ? int((-match.address + 1) / 2) : 0;
+    hit.address = match.address + 2 * hit.first;
+    hit.length = size - hit.first;
+    if (fileSize >= 0) hit.length = int(std::clamp<std::int64_t>((fileSize - hit.address) / 2, 0, hit.length));
+    for (int i = 0; i < size; ++i)
+        if (!(match.inPlace >> i & 1)) hit.differ.push_back(i);
+    return hit;
+}
+
+LineAnswer AnswerOf(const std::vector<std::uint16_t>& words, const LineResult& result, LineAnswer::Kind kind,
+                    std::int64_t fileSize) {
+    LineAnswer line;
+    line.words = words;
+    line.kind = !result.sought ? LineAnswer::NotSought : result.best == 0 ? LineAnswer::Nowhere : kind;
+    if (line.kind == LineAnswer::InPlace && result.best == int(words.size())) line.kind = LineAnswer::Whole;
+    line.inPlace = result.best;
+    line.count = result.count;
+    for (const LineMatch& m : result.matches) line.hits.push_back(HitOf(m, int(words.size()), fileSize));
+    return line;
+}
+
+// Lines found nowhere, looked for once more as a fade or a dimming would show them.
+void FindChanged(const Search& search, FindOptions options, std::vector<LineAnswer>& lines, std::int64_t fileSize) {
+    Patterns patterns;
+    for (const LineAnswer& line : lines)
+        if (line.kind == LineAnswer::Nowhere)
+            for (std::size_t c = 0; c < Changes().size(); ++c) patterns.Add(line.words, Changes()[c], int(c));
+    if (patterns.list.empty()) return;
+    const std::vector<LineResult> results = search(patterns.list, options);
+    for (LineAnswer& line : lines) {
+        if (line.kind != LineAnswer::Nowhere) continue;
+        const LineResult* best = nullptr;
+        LevelChange change;
+        for (std::size_t c = 0; c < Changes().size(); ++c) {
+            const LineResult& r = results[patterns.index.at({line.words, int(c)})];
+            if (r.best > 0 && (!best || r.best > best->best)) best = &r, change = Changes()[c];
+        }
+        if (!best) continue;
+        line = AnswerOf(line.words, *best, LineAnswer::Changed, fileSize);
+        line.change = change;
+    }
+}
+
+// Among equal hits, the one in a table with the other lines first: more other
+// lines a whole number of lines away, then the nearest other line, then the address.
+void OrderHits(std::vector<LineAnswer>& lines) {
+    std::vector<std::pair<std::int64_t, std::size_t>> all;  // line start, line
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        if (lines[l].Found())
+            for (const FindHit& h : lines[l].hits) all.push_back({h.address - 2 * h.first, l});
+    std::sort(all.begin(), all.end());
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        struct Ranked {
+            int table;
+            std::int64_t nearest;
+            std::int64_t start;
+            FindHit hit;
+        };
+        std::vector<Ranked> ranked;
+        for (const FindHit& h : lines[l].hits) {
+            const std::int64_t start = h.address - 2 * h.first;
+            std::vector<bool> inTable(lines.size(), false);
+            std::int64_t nearest = std::numeric_limits<std::int64_t>::max();
+            auto it = std::lower_bound(all.begin(), all.end(), std::make_pair(start - kTableReach, std::size_t(0)));
+            for (; it != all.end() && it->first <= start + kTableReach; ++it) {
+                if (it->first == start || lines[it->second].words == lines[l].words) continue;
+                const std::int64_t apart = std::abs(it->first - start);
+                nearest = std::min(nearest, apart);
+                if (apart % kLineBytes == 0) inTable[it->second] = true;
+            }
+            ranked.push_back({int(std::count(inTable.begin(), inTable.end(), true)), nearest, start, h});
+        }
+        std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+            return std::tie(b.table, a.nearest, a.start) < std::tie(a.table, b.nearest, b.start);
+        });
+        for (std::size_t i = 0; i < ranked.size(); ++i) lines[l].hits[i] = ranked[i].hit;
+    }
+}
+
+FindAnswer Answer(const Search& search, std::int64_t fileSize, bool again, const std::vector<CramReading>& readings,
+                  const FindOptions& options) {
+    if (readings.empty()) throw FindError("no colours in it");
+    int colours = 0;
+    for (const CramReading& r : readings) colours = std::max(colours, Colours(r.words));
+    std::vector<const CramReading*> tried;
+    for (const CramReading& r : readings)
+        if (Colours(r.words) == colours) tried.push_back(&r);
+    const std::size_t total = tried[0]->words.size();
+    if (2 * std::size_t(colours) < total)
+        throw FindError("mostly not colour words (" + std::to_string(colours) + " of " + std::to_string(total) +
+                        (readings.size() > 1 ? " in either byte order" : "") + "): not a colour dump");
+    std::vector<std::vector<std::vector<std::uint16_t>>> lines;
+    for (const CramReading* r : tried) lines.push_back(Lines(r->words));
+    if (lines[0].size() > MaxFindLines)
+        throw FindError(std::to_string(lines[0].size()) + " lines of colours; find takes at most " +
+                        std::to_string(MaxFindLines));
+
+    FindOptions asked = options;
+    Pass pass = RunPass(search, lines, asked);
+    std::size_t chosen = BestReading(pass);
+    // No line whole as the file was read: perhaps its bytes are the other way round.
+    if (again && pass.Whole(chosen, lines[chosen]) == 0) {
+        FindOptions other = options;
+        other.littleEndian = !options.littleEndian;
+        Pass swapped = RunPass(search, lines, other);
+        const std::size_t best = BestReading(swapped);
+        if (swapped.Whole(best, lines[best]) > 0) pass = std::move(swapped), chosen = best, asked = other;
+    }
+
+    FindAnswer answer;
+    answer.source = tried[chosen]->source;
+    answer.note = tried[chosen]->note;
+    answer.littleEndian = asked.littleEndian;
+    answer.fileSwapped = asked.littleEndian != options.littleEndian;
+    answer.minColours = options.minColours;
+    for (std::size_t l = 0; l < lines[chosen].size(); ++l)
+        answer.lines.push_back(AnswerOf(lines[chosen][l], pass.perReading[chosen][l], LineAnswer::InPlace, fileSize));
+    if (again) FindChanged(search, asked, answer.lines, fileSize);
+    OrderHits(answer.lines);
+    return answer;
+}
+
+}  // namespace
+
+bool FindAnswer::AnyFound() const {
+    return std::any_of(lines.begin(), lines.end(), [](const LineAnswer& l) { return l.Found(); });
+}
+
+FindAnswer FindDump(const InputFile& file, const std::vector<CramReading>& readings, const FindOptions& options,
+                    const Progress& progress) {
+    const Search search = [&](const std::vector<FindPattern>& patterns, const FindOptions& o) {
+        return FindInFile(file, patterns, o, progress);
+    };
+    return Answer(search, file.Seekable() ? file.Size() : -1, file.Seekable(), readings, options);
+}
+
+FindAnswer FindDumpIn(std::span<const std::uint8_t> file, const std::vector<CramReading>& readings,
+                      const FindOptions& options) {
+    const Search search = [&](const std::vector<FindPattern>& patterns, const FindOptions& o) {
+        return FindLines(file, patterns, o);
+    };
+    return Answer(search, std::int64_t(file.size()), true, readings, options);
+}
