@@ -72,7 +72,8 @@ std::string Block(const LineAnswer& line, std::size_t index, const FindAnswer& a
 }  // namespace
 
 std::string FindText(const FindAnswer& answer, const FindNames& names) {
-    std::string out = names.dump + ": " + answer.source + ", " + std::to_string(answer.lines.size()) + " lines\n";
+    std::string out = names.dump + ": " + answer.source + ", " + std::to_string(answer.lines.size()) +
+                      (answer.lines.size() == 1 ? " line\n" : " lines\n");
     if (answer.fileSwapped)
         out += names.file + ": no line lies whole in it as read; its words seem to be stored " +
                (answer.littleEndian ? "low" : "high") + " byte first, as found below\n";
