@@ -4,7 +4,8 @@
 #include <functional>
 #include <cstdlib>
 #include <limits>
-#include <map>
+#include <cstring>
+#include <unordered_map>
 #include <tuple>
 
 #include "core/colour/ColourWord.h"
@@ -33,9 +34,13 @@ int Colours(const std::vector<std::uint16_t>& words) {
 // The distinct lines of the readings, each sought once under each change.
 struct Patterns {
     std::vector<FindPattern> list;
-    std::map<std::pair<std::vector<std::uint16_t>, int>, std::size_t> index;  // (words, change) -> pattern
-    std::size_t Add(const std::vector<std::uint16_t>& words, LevelChange change, int changeIndex) {
-        const auto [it, added] = index.try_emplace({words, changeIndex}, list.size());
+    std::unordered_map<std::string, std::size_t> index;  // words and change as bytes -> pattern
+    std::size_t Add(const std::vector<std::uint16_t>& words, LevelChange change) {
+        std::string key(2 * words.size() + 2, '\0');
+        std::memcpy(key.data(), words.data(), 2 * words.size());
+        key[2 * words.size()] = char(change.kind);
+        key[2 * words.size() + 1] = char(change.levels);
+        const auto [it, added] = index.try_emplace(std::move(key), list.size());
         if (added) list.push_back({words, change});
         return it->second;
     }
@@ -69,13 +74,14 @@ struct Pass {
 Pass RunPass(const Search& search, const std::vector<std::vector<std::vector<std::uint16_t>>>& readings,
              FindOptions options) {
     Patterns patterns;
-    for (const auto& lines : readings)
-        for (const auto& line : lines) patterns.Add(line, {}, -1);
+    std::vector<std::vector<std::size_t>> ids(readings.size());
+    for (std::size_t r = 0; r < readings.size(); ++r)
+        for (const auto& line : readings[r]) ids[r].push_back(patterns.Add(line, {}));
     const std::vector<LineResult> results = search(patterns.list, options);
     Pass pass;
-    for (const auto& lines : readings) {
+    for (const auto& lineIds : ids) {
         std::vector<LineResult> r;
-        for (const auto& line : lines) r.push_back(results[patterns.index.at({line, -1})]);
+        for (std::size_t id : lineIds) r.push_back(results[id]);
         pass.perReading.push_back(std::move(r));
     }
     return pass;
@@ -112,20 +118,36 @@ LineAnswer AnswerOf(const std::vector<std::uint16_t>& words, const LineResult& r
     return line;
 }
 
+constexpr std::size_t kNone = ~std::size_t(0);
+
+// Whether a line could show after the change: none of its levels above what the change leaves.
+bool Possible(const std::vector<std::uint16_t>& words, LevelChange change) {
+    const int top =
+        change.kind == LevelChange::Halved ? (LevelsPerChannel - 1) / 2 : LevelsPerChannel - 1 - change.levels;
+    for (auto w : words)
+        for (int c = 0; c < 3; ++c)
+            if (!IsColourWord(w) || LevelOf(w, c) > top) return false;
+    return true;
+}
+
 // Lines found nowhere, looked for once more as a fade or a dimming would show them.
 void FindChanged(const Search& search, FindOptions options, std::vector<LineAnswer>& lines, std::int64_t fileSize) {
     Patterns patterns;
-    for (const LineAnswer& line : lines)
-        if (line.kind == LineAnswer::Nowhere)
-            for (std::size_t c = 0; c < Changes().size(); ++c) patterns.Add(line.words, Changes()[c], int(c));
+    std::vector<std::vector<std::size_t>> ids(lines.size());
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        if (lines[l].kind == LineAnswer::Nowhere)
+            for (const LevelChange& change : Changes())
+                ids[l].push_back(Possible(lines[l].words, change) ? patterns.Add(lines[l].words, change) : kNone);
     if (patterns.list.empty()) return;
     const std::vector<LineResult> results = search(patterns.list, options);
-    for (LineAnswer& line : lines) {
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        LineAnswer& line = lines[l];
         if (line.kind != LineAnswer::Nowhere) continue;
         const LineResult* best = nullptr;
         LevelChange change;
         for (std::size_t c = 0; c < Changes().size(); ++c) {
-            const LineResult& r = results[patterns.index.at({line.words, int(c)})];
+            if (ids[l][c] == kNone) continue;
+            const LineResult& r = results[ids[l][c]];
             if (r.best > 0 && (!best || r.best > best->best)) best = &r, change = Changes()[c];
         }
         if (!best) continue;

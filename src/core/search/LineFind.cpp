@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kFilterBits = 18;  // 32 KiB: stays in the first-level cache
+constexpr int kFilterBits = 16;  // 8 KiB: stays in the first-level cache
 
 inline std::uint32_t Hash(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kFilterBits); }
 
@@ -28,6 +28,7 @@ inline std::uint16_t Load16(const std::uint8_t* p) {
     return v;
 }
 
+// Two words as one key, the first in the low half (one 32-bit load on most processors).
 inline std::uint32_t Pair(std::uint16_t first, std::uint16_t second) { return std::uint32_t(first) | second << 16; }
 
 inline bool Has(const std::vector<std::uint64_t>& filter, std::uint32_t key) {
@@ -100,6 +101,13 @@ void LineFinder::Search(std::span<const std::uint8_t> bytes, std::int64_t byteOf
     const std::uint8_t* base = bytes.data() - byteOffset;
     const std::int64_t limit = std::min(to, end - 3);  // pairs start before it, both words inside the bytes
     const std::uint16_t spare = Raw(SpareBits, options_.littleEndian);
+    // With only unchanged lines the pair's bytes are the key: test the filter before anything else.
+    const std::vector<std::uint64_t>* only =
+        groups_.size() == 1 && groups_[0].change.kind == LevelChange::Same ? &groups_[0].filter : nullptr;
+    const auto visit = [&](std::int64_t at) {
+        if (only && !Has(*only, Pair(Load16(base + at), Load16(base + at + 2)))) return;
+        Look(base, begin, end, at);
+    };
     for (int phase = 0; phase < (options_.odd ? 2 : 1); ++phase) {
         std::int64_t at = std::max<std::int64_t>(from, 0);
         if ((at & 1) != phase) ++at;
@@ -119,13 +127,13 @@ void LineFinder::Search(std::span<const std::uint8_t> bytes, std::int64_t byteOf
                 keep = _mm_and_si128(keep, _mm_and_si128(colourA, colourB));
             }
             unsigned mask = unsigned(_mm_movemask_epi8(keep)) & 0x5555u;
-            for (; mask; mask &= mask - 1) Look(base, begin, end, at + std::countr_zero(mask));
+            for (; mask; mask &= mask - 1) visit(at + std::countr_zero(mask));
         }
 #endif
         for (; at < limit; at += 2) {
             const std::uint16_t a = Load16(base + at), b = Load16(base + at + 2);
             if (a == b || (coloursOnly_ && ((a | b) & spare))) continue;
-            Look(base, begin, end, at);
+            visit(at);
         }
     }
 }
