@@ -25,6 +25,7 @@ std::string Differ(const FindHit& hit) {
     std::string out = "; " + std::to_string(hit.differ.size());
     out += hit.differ.size() == 1 ? " differs:" : " differ:";
     for (int i : hit.differ) out.append(" ").append(std::to_string(i));
+    if (hit.cycled) out += " (the line's own colours, cycled)";
     return out;
 }
 

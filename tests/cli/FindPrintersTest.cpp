@@ -45,6 +45,9 @@ TEST(FindPrinters, EachKindOfLine) {
         {"in place at several addresses",
          Line(LineAnswer::InPlace, 2, 5, {{0x40, 0, 4, {0, 3}}, {0x80, 0, 4, {1, 2}}, {0xC0, 0, 4, {0, 1}}}),
          "  2 of 4 colours in place at $40; 2 differ: 0 3\n  also at $80 $C0 and 2 more\n" + show + "40 --length 4\n"},
+        {"the line's own colours, cycled", Line(LineAnswer::InPlace, 2, 1, {{0x40, 0, 4, {1, 3}, true}}),
+         "  2 of 4 colours in place at $40; 2 differ: 1 3 (the line's own colours, cycled)\n" + show +
+             "40 --length 4\n"},
         {"colour 0 before the file", Line(LineAnswer::InPlace, 3, 1, {{0, 1, 3, {0}}}),
          "  3 of 4 colours in place at $0 (from colour 1); 1 differs: 0\n" + show + "0 --length 3\n"},
         {"faded one level", Line(LineAnswer::Changed, 4, 1, Wholes({0x20}), {LevelChange::Down, 1}),

@@ -15,7 +15,7 @@ namespace {
 // Lines of colour memory kept as one table lie a line's bytes apart; a table
 // of this many lines around a hit is where the other lines are looked for.
 constexpr std::int64_t kLineBytes = 2 * ColoursPerLine;
-constexpr std::int64_t kTableReach = 16 * kLineBytes;
+constexpr std::int64_t kTableReach = 32 * kLineBytes;
 
 using Search = std::function<std::vector<LineResult>(const std::vector<FindPattern>&, const FindOptions&)>;
 
@@ -100,6 +100,7 @@ FindHit HitOf(const LineMatch& match, int size, std::int64_t fileSize) {
     hit.first = match.address < 0 ? int((-match.address + 1) / 2) : 0;
     hit.address = match.address + 2 * hit.first;
     hit.length = size - hit.first;
+    hit.cycled = match.cycled;
     if (fileSize >= 0) hit.length = int(std::clamp<std::int64_t>((fileSize - hit.address) / 2, 0, hit.length));
     for (int i = 0; i < size; ++i)
         if (!(match.inPlace >> i & 1)) hit.differ.push_back(i);
@@ -113,6 +114,7 @@ LineAnswer AnswerOf(const std::vector<std::uint16_t>& words, const LineResult& r
     line.kind = !result.sought ? LineAnswer::NotSought : result.best == 0 ? LineAnswer::Nowhere : kind;
     if (line.kind == LineAnswer::InPlace && result.best == int(words.size())) line.kind = LineAnswer::Whole;
     line.inPlace = result.best;
+    line.distinct = result.distinct;
     line.count = result.count;
     for (const LineMatch& m : result.matches) line.hits.push_back(HitOf(m, int(words.size()), fileSize));
     return line;
@@ -130,42 +132,50 @@ bool Possible(const std::vector<std::uint16_t>& words, LevelChange change) {
     return true;
 }
 
-// Lines found nowhere, looked for once more as a fade or a dimming would show them.
+// Lines not found whole, looked for once more as a fade or a dimming would
+// show them; kept when that puts more colours in place.
 void FindChanged(const Search& search, FindOptions options, std::vector<LineAnswer>& lines, std::int64_t fileSize) {
     Patterns patterns;
     std::vector<std::vector<std::size_t>> ids(lines.size());
     for (std::size_t l = 0; l < lines.size(); ++l)
-        if (lines[l].kind == LineAnswer::Nowhere)
+        if (lines[l].kind == LineAnswer::Nowhere || lines[l].kind == LineAnswer::InPlace)
             for (const LevelChange& change : Changes())
                 ids[l].push_back(Possible(lines[l].words, change) ? patterns.Add(lines[l].words, change) : kNone);
     if (patterns.list.empty()) return;
     const std::vector<LineResult> results = search(patterns.list, options);
     for (std::size_t l = 0; l < lines.size(); ++l) {
         LineAnswer& line = lines[l];
-        if (line.kind != LineAnswer::Nowhere) continue;
+        if (ids[l].empty()) continue;
         const LineResult* best = nullptr;
         LevelChange change;
         for (std::size_t c = 0; c < Changes().size(); ++c) {
             if (ids[l][c] == kNone) continue;
             const LineResult& r = results[ids[l][c]];
-            if (r.best > 0 && (!best || r.best > best->best)) best = &r, change = Changes()[c];
+            if (r.best > 0 && (!best || std::tie(r.distinct, r.best) > std::tie(best->distinct, best->best)))
+                best = &r, change = Changes()[c];
         }
-        if (!best) continue;
+        if (!best || std::tie(best->distinct, best->best) <= std::tie(line.distinct, line.inPlace)) continue;
         line = AnswerOf(line.words, *best, LineAnswer::Changed, fileSize);
         line.change = change;
     }
 }
 
-// Among equal hits, the one in a table with the other lines first: more other
-// lines a whole number of lines away, then the nearest other line, then the address.
+// Among equal hits the likeliest first: one whose differing colours are the
+// line's own cycled, then one in a table with the other lines (more other
+// lines a whole number of lines away), then the nearest other line, then the address.
 void OrderHits(std::vector<LineAnswer>& lines) {
     std::vector<std::pair<std::int64_t, std::size_t>> all;  // line start, line
     for (std::size_t l = 0; l < lines.size(); ++l)
         if (lines[l].Found())
             for (const FindHit& h : lines[l].hits) all.push_back({h.address - 2 * h.first, l});
     std::sort(all.begin(), all.end());
+    // Identical lines are one palette: each counts once.
+    std::vector<std::size_t> same(lines.size());
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        for (same[l] = 0; lines[same[l]].words != lines[l].words;) ++same[l];
     for (std::size_t l = 0; l < lines.size(); ++l) {
         struct Ranked {
+            bool cycled;
             int table;
             std::int64_t nearest;
             std::int64_t start;
@@ -181,12 +191,12 @@ void OrderHits(std::vector<LineAnswer>& lines) {
                 if (it->first == start || lines[it->second].words == lines[l].words) continue;
                 const std::int64_t apart = std::abs(it->first - start);
                 nearest = std::min(nearest, apart);
-                if (apart % kLineBytes == 0) inTable[it->second] = true;
+                if (apart % kLineBytes == 0) inTable[same[it->second]] = true;
             }
-            ranked.push_back({int(std::count(inTable.begin(), inTable.end(), true)), nearest, start, h});
+            ranked.push_back({h.cycled, int(std::count(inTable.begin(), inTable.end(), true)), nearest, start, h});
         }
         std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-            return std::tie(b.table, a.nearest, a.start) < std::tie(a.table, b.nearest, b.start);
+            return std::tie(b.cycled, b.table, a.nearest, a.start) < std::tie(a.cycled, a.table, b.nearest, b.start);
         });
         for (std::size_t i = 0; i < ranked.size(); ++i) lines[l].hits[i] = ranked[i].hit;
     }

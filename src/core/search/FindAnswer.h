@@ -22,6 +22,7 @@ struct FindHit {
     int first = 0;             // 0 unless the line would start before the file
     int length = 0;            // words of the line from there that lie in the file
     std::vector<int> differ;   // colours not in place
+    bool cycled = false;       // those are the line's own colours in another order
     friend bool operator==(const FindHit&, const FindHit&) = default;
 };
 
@@ -31,8 +32,9 @@ struct LineAnswer {
     Kind kind = Nowhere;
     LevelChange change;         // Changed: what the file's colours went through
     int inPlace = 0;            // colours in place at each hit
+    int distinct = 0;           // distinct colours among them
     std::int64_t count = 0;     // hits with that many, all counted
-    std::vector<FindHit> hits;  // the best first: next to the other lines' hits, then by address
+    std::vector<FindHit> hits;  // the best first: cycled, next to the other lines' hits, then by address
     bool Found() const { return kind == Whole || kind == InPlace || kind == Changed; }
 };
 

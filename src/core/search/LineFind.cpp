@@ -163,27 +163,53 @@ void LineFinder::Check(const Group& group, const std::uint8_t* base, std::int64_
     const std::vector<std::uint16_t>& raw = raw_[entry.pattern];
     const std::int64_t start = at - 2 * entry.index;
     std::uint16_t inPlace = 0;
+    std::uint16_t shown[16];  // the file's words as the pattern's would show; 0xFFFF outside the bytes
     for (int i = 0; i < int(words.size()); ++i) {
         const std::int64_t p = start + 2 * i;
+        shown[i] = 0xFFFF;
         if (p < begin || p + 2 > end) continue;
-        const bool same = group.change.kind == LevelChange::Same
-                              ? Load16(base + p) == raw[i]
-                              : IsColourWord(Value(base + p)) && ApplyChange(group.change, Value(base + p)) == words[i];
-        if (same) inPlace |= std::uint16_t(1u << i);
+        const bool same = group.change.kind == LevelChange::Same;
+        shown[i] = same ? Load16(base + p) : ApplyChange(group.change, Value(base + p));
+        if (shown[i] == (same ? raw[i] : words[i])) inPlace |= std::uint16_t(1u << i);
     }
     // Counted from its first pair of differing colours in place only.
     const std::uint16_t pairs = inPlace & std::uint16_t(inPlace >> 1) & edges_[entry.pattern];
     if (pairs == 0 || std::countr_zero(pairs) != entry.index) return;
     const int count = std::popcount(inPlace);
+    if (count < minimum_[entry.pattern]) return;
+    // A colour the line repeats (unused entries left $0000) tells less: the
+    // most distinct colours in place win, then the most colours.
+    std::uint16_t seen[16];
+    int distinct = 0;
+    for (int i = 0; i < int(words.size()); ++i)
+        if (inPlace >> i & 1 && std::find(seen, seen + distinct, words[i]) == seen + distinct)
+            seen[distinct++] = words[i];
     LineResult& result = results_[entry.pattern];
-    if (count < minimum_[entry.pattern] || count < result.best) return;
-    if (count > result.best) {
+    const auto score = std::make_pair(distinct, count);
+    if (score < std::make_pair(result.distinct, result.best)) return;
+    if (score > std::make_pair(result.distinct, result.best)) {
         result.best = count;
+        result.distinct = distinct;
         result.count = 0;
         result.matches.clear();
     }
     ++result.count;
-    if (result.matches.size() < options_.maxAddresses) result.matches.push_back({start, inPlace});
+    if (result.matches.size() < options_.maxAddresses)
+        result.matches.push_back({start, inPlace, Cycled(words, raw, shown, inPlace)});
+}
+
+bool LineFinder::Cycled(const std::vector<std::uint16_t>& words, const std::vector<std::uint16_t>& raw,
+                        const std::uint16_t* shown, std::uint16_t inPlace) {
+    // The colours that differ are the line's own in another order: a game
+    // rotating some entries (water, lights).
+    std::vector<std::uint16_t> stored, sought;
+    const std::vector<std::uint16_t>& as = raw.empty() ? words : raw;
+    for (int i = 0; i < int(words.size()); ++i)
+        if (!(inPlace >> i & 1)) stored.push_back(shown[i]), sought.push_back(as[i]);
+    if (stored.size() < 2) return false;
+    std::sort(stored.begin(), stored.end());
+    std::sort(sought.begin(), sought.end());
+    return stored == sought;
 }
 
 std::vector<LineResult> LineFinder::Results() const {

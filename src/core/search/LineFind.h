@@ -44,12 +44,14 @@ struct FindPattern {
 struct LineMatch {
     std::int64_t address = 0;   // where the line's colour 0 would lie (before the file at its start)
     std::uint16_t inPlace = 0;  // bit i: colour i is in place
+    bool cycled = false;        // the colours that differ are the line's own in another order
     friend bool operator==(const LineMatch&, const LineMatch&) = default;
 };
 
 struct LineResult {
     bool sought = false;             // the line has two neighbouring colours that differ
-    int best = 0;                    // most colours in place at one address, 0 for no match
+    int best = 0;                    // colours in place at the best matches, 0 for no match
+    int distinct = 0;                // distinct colours in place there: the best have the most, then the most colours
     std::int64_t count = 0;          // matches with that many
     std::vector<LineMatch> matches;  // up to maxAddresses of them (the first found), by address
 };
@@ -82,6 +84,8 @@ private:
     void Check(const Group& group, const std::uint8_t* base, std::int64_t begin, std::int64_t end, std::int64_t at,
                const Entry& entry);
     std::uint16_t Value(const std::uint8_t* p) const;
+    static bool Cycled(const std::vector<std::uint16_t>& words, const std::vector<std::uint16_t>& raw,
+                       const std::uint16_t* shown, std::uint16_t inPlace);
 
     FindOptions options_;
     std::vector<std::vector<std::uint16_t>> words_;  // per pattern: as it shows

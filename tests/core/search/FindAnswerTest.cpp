@@ -2,6 +2,8 @@
 // file's byte order, changed lines, the order of equal hits, refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/search/FindAnswer.h"
 #include "core/words/ByteOrder.h"
 
@@ -87,6 +89,32 @@ TEST(FindAnswer, ChangedLevelsAreNamed) {
         EXPECT_EQ(Starts(line), std::vector<std::int64_t>{0x200});
         EXPECT_TRUE(answer.AnyFound());
     }
+}
+
+TEST(FindAnswer, CycledAndFadedHitsBeatOthers) {
+    const Words a = Colours(11), b = Colours(12), c = Colours(13), d = Colours(14);
+    Words cycled = b, changed = b;
+    std::rotate(cycled.begin() + 4, cycled.begin() + 5, cycled.begin() + 8);
+    for (int i = 4; i < 8; ++i) changed[i] = 0x0E0E;
+    // A line faded one level down; a stretch of its faded colours also lies elsewhere, shifted.
+    const Words e = {0x0246, 0x0468, 0x068A, 0x0ACC, 0x0864, 0x0642, 0x0420, 0x0202,
+                     0x0444, 0x0666, 0x0888, 0x0AAA, 0x0CCC, 0x0024, 0x0046, 0x0068};
+    Words faded;
+    for (auto w : e) faded.push_back(ApplyChange({LevelChange::Down, 1}, w));
+    const std::vector<std::pair<std::size_t, Words>> stored = {{0x100, cycled},
+                                                               {0x1000, a},
+                                                               {0x1020, changed},
+                                                               {0x1040, c},
+                                                               {0x1060, d},
+                                                               {0x1800, e},
+                                                               {0x1C00, Words(faded.begin(), faded.begin() + 10)}};
+    const FindAnswer answer = FindDumpIn(FileWith(stored), Dump(Join({a, b, c, d, faded})), {});
+    ASSERT_EQ(answer.lines.size(), 5u);
+    EXPECT_EQ(answer.lines[1].kind, LineAnswer::InPlace);
+    EXPECT_EQ(Starts(answer.lines[1]), (std::vector<std::int64_t>{0x100, 0x1020}));
+    EXPECT_TRUE(answer.lines[1].hits[0].cycled);
+    EXPECT_EQ(answer.lines[4].kind, LineAnswer::Changed);
+    EXPECT_EQ(Starts(answer.lines[4]), std::vector<std::int64_t>{0x1800});
 }
 
 TEST(FindAnswer, ARawDumpIsReadInTheOrderThatGivesColours) {

@@ -2,8 +2,10 @@
 // and through a file read in pieces whose edges fall inside matches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
+#include <set>
 #include <string>
 
 #include "core/search/FileSearch.h"
@@ -28,28 +30,39 @@ Words Line(std::uint16_t seed) {
 }
 
 // The plain definition: at every address, the colours in place; a match
-// needs two neighbouring ones that differ; the most colours in place win.
+// needs two neighbouring ones that differ; the most distinct colours in place
+// win, then the most colours; cycled when the others are the line's own.
 std::vector<LineMatch> Reference(const std::vector<std::uint8_t>& bytes, const Words& line, int minimum, bool odd) {
     const int n = int(line.size());
     minimum = std::max(2, std::min(minimum, n));
-    std::vector<LineMatch> all;
+    std::vector<std::pair<std::pair<int, int>, LineMatch>> all;
     for (std::int64_t a = -2 * n; a < std::int64_t(bytes.size()); a += odd ? 1 : 2) {
         std::uint16_t mask = 0;
+        std::multiset<int> stored, sought;
+        std::set<std::uint16_t> distinct;
         for (int i = 0; i < n; ++i) {
             const std::int64_t at = a + 2 * i;
-            if (at >= 0 && at + 1 < std::int64_t(bytes.size()) &&
-                std::uint16_t(bytes[at] << 8 | bytes[at + 1]) == line[i])
+            const bool inside = at >= 0 && at + 1 < std::int64_t(bytes.size());
+            const int word = inside ? bytes[at] << 8 | bytes[at + 1] : -1;
+            if (word == line[i]) {
                 mask |= std::uint16_t(1u << i);
+                distinct.insert(line[i]);
+            } else {
+                stored.insert(word);
+                sought.insert(line[i]);
+            }
         }
         bool pair = false;
-        for (int i = 0; i + 1 < n; ++i) pair = pair || (mask >> i & 3) == 3 && line[i] != line[i + 1];
-        if (pair && std::popcount(mask) >= minimum) all.push_back({a, mask});
+        for (int i = 0; i + 1 < n; ++i) pair = pair || ((mask >> i & 3) == 3 && line[i] != line[i + 1]);
+        if (pair && std::popcount(mask) >= minimum)
+            all.push_back(
+                {{int(distinct.size()), std::popcount(mask)}, {a, mask, stored.size() >= 2 && stored == sought}});
     }
-    int best = 0;
-    for (auto& m : all) best = std::max(best, std::popcount(m.inPlace));
+    std::pair<int, int> best{0, 0};
+    for (auto& m : all) best = std::max(best, m.first);
     std::vector<LineMatch> out;
     for (auto& m : all)
-        if (std::popcount(m.inPlace) == best) out.push_back(m);
+        if (m.first == best) out.push_back(m.second);
     return out;
 }
 
@@ -151,6 +164,35 @@ TEST(LineFind, RandomFilesAgreeWithTheReference) {
         const auto results = FindLines(bytes, Patterns({line}), options);
         const auto expected = Reference(bytes, line, options.minColours, options.odd);
         EXPECT_EQ(results[0].matches, expected) << "round " << round;
+    }
+}
+
+// Of several partial matches, the one with the most distinct colours in place
+// wins (a line's unused entries are $0000, as is much of a file), and one
+// whose other colours are the line's own in another order says so.
+TEST(LineFind, WhichPartialMatchWins) {
+    Words line(8, 0);
+    for (int i = 0; i < 8; ++i) line.push_back(std::uint16_t(0x0222 + 0x0202 * i) & 0x0EEE);
+    Words zeros(line.begin(), line.begin() + 9);  // eight $0000 and one colour: 9 in place, 2 distinct
+    Words colours = line;                         // the eight colours: 8 in place, 8 distinct
+    std::fill(colours.begin(), colours.begin() + 8, 0x1111);
+    Words cycled = line;
+    std::rotate(cycled.begin() + 10, cycled.begin() + 11, cycled.begin() + 14);  // 10 11 12 13 -> 11 12 13 10
+    struct Case {
+        std::string name;
+        std::vector<std::pair<std::size_t, Words>> stored;
+        LineMatch expected;
+    };
+    const std::vector<Case> cases = {
+        {"distinct colours over repeated ones", {{0x100, zeros}, {0x400, colours}}, {0x400, std::uint16_t(0xFF00)}},
+        {"the line's own colours cycled", {{0x200, cycled}}, {0x200, Except({10, 11, 12, 13}), true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes(4096, 0xFF);
+        for (const auto& [at, words] : c.stored) Put(bytes, at, words);
+        const auto results = FindLines(bytes, Patterns({line}), {});
+        EXPECT_EQ(results[0].matches, std::vector<LineMatch>{c.expected});
     }
 }
 
