@@ -7,6 +7,7 @@
 
 #include "Manifest.h"
 #include "RunCli.h"
+#include "../support/StoredLines.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST(Find, ACutStateNamesWhatEndsEarly) {
 
 namespace {
 
-using Words = std::vector<std::uint16_t>;
+using Words = LineWords;
 
 // A dc.w listing of the words, 16 a row.
 std::vector<std::uint8_t> Listing(const Words& words) {
@@ -197,51 +198,15 @@ std::vector<std::uint8_t> Listing(const Words& words) {
     return {text.begin(), text.end()};
 }
 
-// 8 KiB of 0xFF (no colour word) with lines stored high byte first.
-std::vector<std::uint8_t> FileWith(const std::vector<std::pair<std::size_t, Words>>& stored) {
-    std::vector<std::uint8_t> bytes(8192, 0xFF);
-    for (const auto& [at, words] : stored)
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            bytes[at + 2 * i] = std::uint8_t(words[i] >> 8);
-            bytes[at + 2 * i + 1] = std::uint8_t(words[i]);
-        }
-    return bytes;
-}
-
-Words Colours(int seed) {
-    Words w;
-    for (int i = 0; i < 16; ++i) w.push_back(std::uint16_t((0x0246 * seed + 0x0A4E * i + 0x0062 * i * i) & 0x0EEE));
-    return w;
-}
-
 Words Changed(Words words, const std::vector<std::pair<int, std::uint16_t>>& changes) {
     for (auto [i, w] : changes) words[std::size_t(i)] = w;
     return words;
 }
 
-Words Faded(const Words& words, bool halve) {
-    Words out;
-    for (auto w : words) {
-        int level[3];
-        for (int c = 0; c < 3; ++c) {
-            const int l = (w >> (1 + 4 * c)) & 7;
-            level[c] = halve ? l / 2 : std::max(l - 1, 0);
-        }
-        out.push_back(std::uint16_t(level[0] << 1 | level[1] << 5 | level[2] << 9));
-    }
-    return out;
-}
-
-Words Join(const std::vector<Words>& lines) {
-    Words all;
-    for (const Words& l : lines) all.insert(all.end(), l.begin(), l.end());
-    return all;
-}
-
 // Each way colour memory differs from what a file stores, as a dump of the
 // lines against a file of them, and what find says of it.
 TEST(Find, LiveColourMemoryAgainstStoredLines) {
-    const Words a = Colours(1), b = Colours(2), c = Colours(3), d = Colours(4);
+    const Words a = MadeUpColours(1), b = MadeUpColours(2), c = MadeUpColours(3), d = MadeUpColours(4);
     struct Case {
         std::string name;
         Words dump;
@@ -261,23 +226,27 @@ TEST(Find, LiveColourMemoryAgainstStoredLines) {
          0,
          {"  15 of 16 colours in place at $400; 1 differs: 9"}},
         {"a line stored three times, once beside the others",
-         Join({a, b, c, d}),
+         Joined({a, b, c, d}),
          {{0x100, b}, {0x800, b}, {0x1000, a}, {0x1020, b}, {0x1040, c}, {0x1060, d}},
          0,
          {"line 1:", "  whole (16 words) at $1020 $100 $800", " 0x1020 --length 16"}},
         {"faded one level down",
-         Faded(a, false),
+         Shown(a, {LevelChange::Down, 1}),
          {{0x400, a}},
          0,
          {"  looks faded (1 level down): 16 of 16 colours at $400"}},
-        {"levels halved", Faded(a, true), {{0x400, a}}, 0, {"  scaled (levels halved): 16 of 16 colours at $400"}},
+        {"levels halved",
+         Shown(a, {LevelChange::Halved, 0}),
+         {{0x400, a}},
+         0,
+         {"  scaled (levels halved): 16 of 16 colours at $400"}},
         {"nowhere", a, {{0x400, b}}, 1, {"  not found, not even 8 colours in place"}},
     };
     const std::string dir = ScratchFolder();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         WriteFileBytes(dir + "/dump.s", Listing(k.dump));
-        WriteFileBytes(dir + "/game.bin", FileWith(k.stored));
+        WriteFileBytes(dir + "/game.bin", FileStoring(k.stored));
         const CliRun run = RunCli({"find", dir + "/game.bin", dir + "/dump.s"});
         EXPECT_EQ(run.status, k.status);
         EXPECT_EQ(run.err, "");
@@ -302,7 +271,7 @@ TEST(Find, DumpsAndFilesThatAreNotWhatTheySeem) {
     WriteFileBytes(dir + "/sunset.s", Listing(sunset));
     Words many;
     for (int l = 0; l < 257; ++l) {
-        const Words line = Colours(l);
+        const Words line = MadeUpColours(l);
         many.insert(many.end(), line.begin(), line.end());
     }
     WriteFileBytes(dir + "/many.s", Listing(many));

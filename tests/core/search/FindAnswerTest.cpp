@@ -6,30 +6,11 @@
 
 #include "core/search/FindAnswer.h"
 #include "core/words/ByteOrder.h"
+#include "support/StoredLines.h"
 
 namespace {
 
-using Words = std::vector<std::uint16_t>;
-
-Words Colours(int seed) {
-    Words w;
-    for (int i = 0; i < 16; ++i) w.push_back(std::uint16_t((0x0246 * seed + 0x0A4E * i + 0x0062 * i * i) & 0x0EEE));
-    return w;
-}
-
-Words Join(const std::vector<Words>& lines) {
-    Words all;
-    for (const Words& l : lines) all.insert(all.end(), l.begin(), l.end());
-    return all;
-}
-
-std::vector<std::uint8_t> FileWith(const std::vector<std::pair<std::size_t, Words>>& stored, bool little = false,
-                                   std::size_t size = 8192) {
-    std::vector<std::uint8_t> bytes(size, 0xFF);
-    for (const auto& [at, words] : stored)
-        for (std::size_t i = 0; i < words.size(); ++i) StoreWord(bytes.data() + at + 2 * i, words[i], little);
-    return bytes;
-}
+using Words = LineWords;
 
 std::vector<CramReading> Dump(const Words& words) { return {{"listing", words, {}}}; }
 
@@ -40,7 +21,7 @@ std::vector<std::int64_t> Starts(const LineAnswer& line) {
 }
 
 TEST(FindAnswer, EqualHitsBesideTheOtherLinesComeFirst) {
-    const Words a = Colours(1), b = Colours(2), c = Colours(3), d = Colours(4);
+    const Words a = MadeUpColours(1), b = MadeUpColours(2), c = MadeUpColours(3), d = MadeUpColours(4);
     struct Case {
         std::string name;
         std::vector<std::pair<std::size_t, Words>> stored;
@@ -60,7 +41,7 @@ TEST(FindAnswer, EqualHitsBesideTheOtherLinesComeFirst) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const FindAnswer answer = FindDumpIn(FileWith(k.stored), Dump(Join({a, b, c, d})), {});
+        const FindAnswer answer = FindDumpIn(FileStoring(k.stored), Dump(Joined({a, b, c, d})), {});
         ASSERT_EQ(answer.lines.size(), 4u);
         EXPECT_EQ(answer.lines[1].kind, LineAnswer::Whole);
         EXPECT_EQ(Starts(answer.lines[1]), k.line1);
@@ -68,7 +49,7 @@ TEST(FindAnswer, EqualHitsBesideTheOtherLinesComeFirst) {
 }
 
 TEST(FindAnswer, ChangedLevelsAreNamed) {
-    const Words a = Colours(5);
+    const Words a = MadeUpColours(5);
     struct Case {
         std::string name;
         LevelChange change;
@@ -82,7 +63,7 @@ TEST(FindAnswer, ChangedLevelsAreNamed) {
         SCOPED_TRACE(k.name);
         Words shown;
         for (auto w : a) shown.push_back(ApplyChange(k.change, w));
-        const FindAnswer answer = FindDumpIn(FileWith({{0x200, a}}), Dump(shown), {});
+        const FindAnswer answer = FindDumpIn(FileStoring({{0x200, a}}), Dump(shown), {});
         const LineAnswer& line = answer.lines[0];
         EXPECT_EQ(line.kind, LineAnswer::Changed);
         EXPECT_EQ(line.change, k.change);
@@ -92,7 +73,7 @@ TEST(FindAnswer, ChangedLevelsAreNamed) {
 }
 
 TEST(FindAnswer, CycledAndFadedHitsBeatOthers) {
-    const Words a = Colours(11), b = Colours(12), c = Colours(13), d = Colours(14);
+    const Words a = MadeUpColours(11), b = MadeUpColours(12), c = MadeUpColours(13), d = MadeUpColours(14);
     Words cycled = b, changed = b;
     std::rotate(cycled.begin() + 4, cycled.begin() + 5, cycled.begin() + 8);
     for (int i = 4; i < 8; ++i) changed[i] = 0x0E0E;
@@ -108,7 +89,7 @@ TEST(FindAnswer, CycledAndFadedHitsBeatOthers) {
                                                                {0x1060, d},
                                                                {0x1800, e},
                                                                {0x1C00, Words(faded.begin(), faded.begin() + 10)}};
-    const FindAnswer answer = FindDumpIn(FileWith(stored), Dump(Join({a, b, c, d, faded})), {});
+    const FindAnswer answer = FindDumpIn(FileStoring(stored), Dump(Joined({a, b, c, d, faded})), {});
     ASSERT_EQ(answer.lines.size(), 5u);
     EXPECT_EQ(answer.lines[1].kind, LineAnswer::InPlace);
     EXPECT_EQ(Starts(answer.lines[1]), (std::vector<std::int64_t>{0x100, 0x1020}));
@@ -118,7 +99,7 @@ TEST(FindAnswer, CycledAndFadedHitsBeatOthers) {
 }
 
 TEST(FindAnswer, ARawDumpIsReadInTheOrderThatGivesColours) {
-    const Words lines = Join({Colours(6), Colours(7)});
+    const Words lines = Joined({MadeUpColours(6), MadeUpColours(7)});
     // Little-endian bytes: read high byte first, most words are no colours.
     const auto bytes = BytesFromWords(lines, true);
     const auto readings = ReadCramDump(bytes);
@@ -128,13 +109,13 @@ TEST(FindAnswer, ARawDumpIsReadInTheOrderThatGivesColours) {
     EXPECT_EQ(answer.source, "raw, little-endian");
     EXPECT_FALSE(answer.AnyFound());
     ASSERT_EQ(answer.lines.size(), 2u);
-    EXPECT_EQ(answer.lines[0].words, Colours(6));
+    EXPECT_EQ(answer.lines[0].words, MadeUpColours(6));
     EXPECT_EQ(answer.lines[0].kind, LineAnswer::Nowhere);
 }
 
 TEST(FindAnswer, AFileInTheOtherByteOrderIsNamed) {
-    const Words a = Colours(8), b = Colours(9);
-    const FindAnswer answer = FindDumpIn(FileWith({{0x300, a}, {0x320, b}}, true), Dump(Join({a, b})), {});
+    const Words a = MadeUpColours(8), b = MadeUpColours(9);
+    const FindAnswer answer = FindDumpIn(FileStoring({{0x300, a}, {0x320, b}}, true), Dump(Joined({a, b})), {});
     EXPECT_TRUE(answer.fileSwapped);
     EXPECT_TRUE(answer.littleEndian);
     EXPECT_EQ(answer.lines[0].kind, LineAnswer::Whole);
@@ -168,16 +149,19 @@ TEST(FindAnswer, RefusedDumps) {
 // Identical lines are sought once and each told; a line whose colour 0 would
 // lie before the file shows from colour 1; one cut by the end shows what is there.
 TEST(FindAnswer, HitsAtTheEdgesOfTheFile) {
-    const Words a = Colours(10);
+    const Words a = MadeUpColours(10);
     const struct {
         std::string name;
         std::vector<std::uint8_t> file;
         int inPlace;
         FindHit hit;
     } cases[] = {
-        {"colour 0 before the file", FileWith({{0, Words(a.begin() + 1, a.end())}}, false, 101), 15, {0, 1, 15, {0}}},
+        {"colour 0 before the file",
+         FileStoring({{0, Words(a.begin() + 1, a.end())}}, false, 101),
+         15,
+         {0, 1, 15, {0}}},
         {"ten colours before the end",
-         FileWith({{80, Words(a.begin(), a.begin() + 10)}}, false, 101),
+         FileStoring({{80, Words(a.begin(), a.begin() + 10)}}, false, 101),
          10,
          {80, 0, 10, {10, 11, 12, 13, 14, 15}}},
     };
