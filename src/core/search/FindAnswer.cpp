@@ -256,7 +256,8 @@ FindAnswer FindDump(const InputFile& file, const std::vector<CramReading>& readi
     const Search search = [&](const std::vector<FindPattern>& patterns, const FindOptions& o) {
         return FindInFile(file, patterns, o, progress);
     };
-    return Answer(search, file.Seekable() ? file.Size() : -1, file.Seekable(), readings, options);
+    // A size of 0 may be a file that does not tell (/proc): then the end is not known.
+    return Answer(search, file.Seekable() && file.Size() > 0 ? file.Size() : -1, file.Seekable(), readings, options);
 }
 
 FindAnswer FindDumpIn(std::span<const std::uint8_t> file, const std::vector<CramReading>& readings,
