@@ -1,7 +1,8 @@
 #pragma once
 // Where the lines of a colour dump lie in a file, colour by colour: for each
 // line, the addresses where the most of its colours are in place (all of them
-// for a whole copy), and which colours those are. Colour memory is alive
+// for a whole copy; distinct colours count first, since a line's unused
+// entries repeat $0000), and which colours those are. Colour memory is alive
 // (games cycle some colours and fade whole lines), so every matching colour
 // counts, not only the longest unbroken stretch.
 //
@@ -57,7 +58,6 @@ struct LineResult {
 };
 
 constexpr std::int64_t FindMargin = 32;  // bytes of context a window needs on each side
-constexpr std::size_t MaxFindPatterns = 4096;
 
 class LineFinder {
 public:
