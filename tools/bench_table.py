@@ -72,6 +72,15 @@ def main(core_json, data_json, ui_json, startup_json, xvfb_json, cli_json=None):
                    f"{ns(core['BM_Scan256MiBOneThread']) / ns(core['BM_Memchr256MiB_Baseline']):.2f} x")
         ratio("cromlet-cli find 4 dump lines in 256 MiB / memmem 32 bytes", core["BM_FindFourLines256MiB"],
               core["BM_Memmem32Bytes256MiB_Baseline"], 2)
+    if "BM_FindOrdinary1MiBZeros_Baseline" in core:
+        small, large = core["BM_FindOrdinary1MiBZeros_Baseline"], core["BM_FindOrdinary64MiBZeros_Baseline"]
+        ratio("find 4096 lines of 15 x $0000 + $0EEE (refused) / 4 ordinary lines, 1 MiB of zeros",
+              core["BM_FindIdentical4096Lines1MiBZeros"], small, 2)
+        ratio("find 256 such lines / 4 ordinary lines, 1 MiB of zeros", core["BM_FindIdentical256Lines1MiBZeros"], small, 2)
+        ratio("find 4 lines of mostly $0000 / 4 ordinary lines, 64 MiB of zeros",
+              core["BM_FindMostlyZero4Lines64MiBZeros"], large, 2)
+        report("find 256 distinct lines of mostly $0000 / 4 ordinary lines, 1 MiB of zeros",
+               f"{ns(core['BM_FindDistinct256Lines1MiBZeros']) / ns(small):.2f} x")
     if cli_json:
         with open(cli_json) as f:
             cli = json.load(f)

@@ -97,12 +97,12 @@ void BM_Memchr256MiB_Baseline(benchmark::State& state) {
 BENCHMARK(BM_Memchr256MiB_Baseline)->Unit(benchmark::kMillisecond);
 
 // Four lines of a colour memory dump: two stored in the bytes, two nowhere.
-std::vector<std::vector<std::uint16_t>> DumpLines() {
-    std::vector<std::vector<std::uint16_t>> lines;
+std::vector<FindPattern> DumpLines() {
+    std::vector<FindPattern> lines;
     for (int l = 0; l < 4; ++l) {
         std::vector<std::uint16_t> line;
         for (int i = 0; i < 16; ++i) line.push_back(std::uint16_t((0x0246 * (l + 1) + 0x0202 * i) & 0x0EEE));
-        lines.push_back(line);
+        lines.push_back({line, {}});
     }
     return lines;
 }

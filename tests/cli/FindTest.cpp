@@ -1,11 +1,13 @@
 // find: every line of the fixture ROM's colour memory, from each kind of dump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "Manifest.h"
 #include "RunCli.h"
+#include "../support/StoredLines.h"
 
 namespace {
 
@@ -61,18 +63,35 @@ TEST(Find, EveryLineOfEveryDumpKind) {
         EXPECT_EQ(run.err, d.note.empty() ? "" : "cromlet-cli: " + Fixture(d.name) + ": " + d.note + "\n");
         EXPECT_EQ(run.out.rfind(Fixture(d.name) + ": " + d.source + ", 4 lines\n", 0), 0u) << run.out;
         for (const ManifestLine& l : lines) {
-            const std::string block = LineBlock(run.out, l.line);
+            const std::string block = LineBlock(run.out, l.line) + "\n";  // its last line whole
             SCOPED_TRACE(block);
+            std::int64_t start;
             if (!l.exact.empty()) {
+                // Line 0 is stored twice: the copy in the four-line block, beside line 3, comes first.
+                std::vector<std::int64_t> order = l.exact;
+                if (l.line == 0) order = {0x664, 0x55C};
+                ASSERT_TRUE(std::is_permutation(order.begin(), order.end(), l.exact.begin(), l.exact.end()));
                 std::string at = "  whole (16 words) at";
-                for (auto a : l.exact) at.append(" ").append(Hex(a));
+                for (auto a : order) at.append(" ").append(Hex(a));
                 EXPECT_NE(block.find(at + "\n"), std::string::npos);
+                start = order[0];
             } else {
                 ASSERT_FALSE(l.partialAddress.empty());
-                EXPECT_NE(block.find(std::to_string(l.partialWords[0]) + " of 16 words"), std::string::npos);
-                EXPECT_NE(block.find(" at " + Hex(l.partialAddress[0])), std::string::npos);
+                std::string differ;
+                for (int i = 0; i < 16; ++i)
+                    if (i < l.partialFirst[0] || i >= l.partialFirst[0] + l.partialWords[0])
+                        differ += " " + std::to_string(i);
+                const int differing = 16 - l.partialWords[0];
+                EXPECT_NE(block.find("  " + std::to_string(l.partialWords[0]) + " of 16 colours in place at " +
+                                     Hex(l.partialLine[0]) + "; " + std::to_string(differing) +
+                                     (differing == 1 ? " differs:" : " differ:") + differ + "\n"),
+                          std::string::npos);
+                start = l.partialLine[0];
             }
-            EXPECT_NE(block.find("  cromlet-cli show " + Fixture(d.rom) + " 0x"), std::string::npos);
+            char show[32];
+            std::snprintf(show, sizeof show, " 0x%llX --length 16", static_cast<long long>(start));
+            const std::string little = d.rom == "palettes-le.bin" ? " --little-endian" : "";
+            EXPECT_NE(block.find("  cromlet-cli show " + Fixture(d.rom) + show + little + "\n"), std::string::npos);
         }
     }
 }
@@ -102,7 +121,7 @@ TEST(Find, APaletteFileAsTheDumpAndLinesNotFound) {
     EXPECT_NE(ramp.out.find("whole (16 words) at $55C $664"), std::string::npos) << ramp.out;
     WriteFileBytes(dir + "/none.s", {'d', 'c', '.', 'w', ' ', '$', '0', '0', '0', '2', ',', '$', '0', 'E', '0', '0'});
     const CliRun none = RunCli({"find", Fixture("palettes.bin"), dir + "/none.s"});
-    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.status, 1);  // as grep: nothing found
     EXPECT_NE(none.out.find("not found"), std::string::npos) << none.out;
 }
 
@@ -159,6 +178,157 @@ TEST(Find, ACutStateNamesWhatEndsEarly) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "cromlet-cli: " + dir + "/" + c.name + ": " + c.error + "\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using Words = LineWords;
+
+// A dc.w listing of the words, 16 a row.
+std::vector<std::uint8_t> Listing(const Words& words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        char word[8];
+        std::snprintf(word, sizeof word, "$%04X", words[i]);
+        text += (i % 16 == 0 ? "dc.w " : ",") + std::string(word) + (i % 16 == 15 ? "\n" : "");
+    }
+    return {text.begin(), text.end()};
+}
+
+Words Changed(Words words, const std::vector<std::pair<int, std::uint16_t>>& changes) {
+    for (auto [i, w] : changes) words[std::size_t(i)] = w;
+    return words;
+}
+
+// Each way colour memory differs from what a file stores, as a dump of the
+// lines against a file of them, and what find says of it.
+TEST(Find, LiveColourMemoryAgainstStoredLines) {
+    const Words a = MadeUpColours(1), b = MadeUpColours(2), c = MadeUpColours(3), d = MadeUpColours(4);
+    struct Case {
+        std::string name;
+        Words dump;
+        std::vector<std::pair<std::size_t, Words>> stored;
+        int status;
+        std::vector<std::string> out;  // lines of the output, in order
+    };
+    const std::vector<Case> cases = {
+        {"four cycling colours in the middle",
+         a,
+         {{0x400, Changed(a, {{6, 0x0E0E}, {7, 0x0C0C}, {8, 0x0A0A}, {9, 0x0808}})}},
+         0,
+         {"  12 of 16 colours in place at $400; 4 differ: 6 7 8 9", " 0x400 --length 16"}},
+        {"one colour changed",
+         a,
+         {{0x400, Changed(a, {{9, 0x0E0E}})}},
+         0,
+         {"  15 of 16 colours in place at $400; 1 differs: 9"}},
+        {"a line stored three times, once beside the others",
+         Joined({a, b, c, d}),
+         {{0x100, b}, {0x800, b}, {0x1000, a}, {0x1020, b}, {0x1040, c}, {0x1060, d}},
+         0,
+         {"line 1:", "  whole (16 words) at $1020 $100 $800", " 0x1020 --length 16"}},
+        {"faded one level down",
+         Shown(a, {LevelChange::Down, 1}),
+         {{0x400, a}},
+         0,
+         {"  looks faded (1 level down): 16 of 16 colours at $400"}},
+        {"levels halved",
+         Shown(a, {LevelChange::Halved, 0}),
+         {{0x400, a}},
+         0,
+         {"  scaled (levels halved): 16 of 16 colours at $400"}},
+        {"nowhere", a, {{0x400, b}}, 1, {"  not found, not even 8 colours in place"}},
+    };
+    const std::string dir = ScratchFolder();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteFileBytes(dir + "/dump.s", Listing(k.dump));
+        WriteFileBytes(dir + "/game.bin", FileStoring(k.stored));
+        const CliRun run = RunCli({"find", dir + "/game.bin", dir + "/dump.s"});
+        EXPECT_EQ(run.status, k.status);
+        EXPECT_EQ(run.err, "");
+        std::size_t at = 0;
+        for (const std::string& line : k.out) {
+            at = run.out.find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << "\n" << run.out;
+        }
+    }
+}
+
+// What find says of the dump and the file themselves: garbage, a dump in no
+// file, a file in the other byte order, odd addresses, too many lines.
+TEST(Find, DumpsAndFilesThatAreNotWhatTheySeem) {
+    const std::string dir = ScratchFolder();
+    std::vector<std::uint8_t> garbage(128);
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = std::uint8_t(i * 37 + 11);
+    WriteFileBytes(dir + "/garbage.bin", garbage);
+    WriteFileBytes(dir + "/nothing.bin", std::vector<std::uint8_t>(4096, 0xFF));
+    const Words sunset = {0x0402, 0x0604, 0x0626, 0x0628, 0x064A, 0x044C, 0x046E, 0x028E,
+                          0x02AE, 0x04CE, 0x08EE, 0x0AAC, 0x0868, 0x0644, 0x0422, 0x0200};
+    WriteFileBytes(dir + "/sunset.s", Listing(sunset));
+    Words many;
+    for (int l = 0; l < 257; ++l) {
+        const Words line = MadeUpColours(l);
+        many.insert(many.end(), line.begin(), line.end());
+    }
+    WriteFileBytes(dir + "/many.s", Listing(many));
+    const std::string le = Fixture("palettes-le.bin");
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> out;  // lines of the output, in order
+        std::string err;               // the start of standard error
+    };
+    const std::vector<Case> cases = {
+        {"128 bytes of garbage",
+         {dir + "/nothing.bin", dir + "/garbage.bin"},
+         1,
+         {},
+         "cromlet-cli: " + dir + "/garbage.bin: mostly not colour words ("},
+        {"a dump in no file: its byte order by its colours",
+         {dir + "/nothing.bin", Fixture("palettes-le.cram")},
+         1,
+         {Fixture("palettes-le.cram") + ": raw, little-endian, 4 lines", "  not found, not even 8 colours in place"},
+         ""},
+        {"a byte-swapped file",
+         {le, Fixture("palettes.state")},
+         0,
+         {le + ": no line lies whole in it as read; its words seem to be stored low byte first, as found below",
+          "  cromlet-cli show " + le + " 0x372 --length 16 --little-endian"},
+         ""},
+        {"a line at an odd address, not looked for",
+         {Fixture("palettes.bin"), dir + "/sunset.s"},
+         1,
+         {"  not found"},
+         ""},
+        {"a line at an odd address, --odd",
+         {Fixture("palettes.bin"), dir + "/sunset.s", "--odd"},
+         0,
+         {"  whole (16 words) at $6D9", " 0x6D9 --length 16"},
+         ""},
+        {"more lines than colour memory holds",
+         {Fixture("palettes.bin"), dir + "/many.s"},
+         1,
+         {},
+         "cromlet-cli: " + dir + "/many.s: 257 lines of colours; find takes at most 256\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<std::string> args = {"find"};
+        args.insert(args.end(), k.args.begin(), k.args.end());
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, k.status);
+        EXPECT_EQ(run.err.substr(0, k.err.size()), k.err);
+        if (k.out.empty()) EXPECT_EQ(run.out, "");
+        std::size_t at = 0;
+        for (const std::string& line : k.out) {
+            at = run.out.find(line, at);
+            EXPECT_NE(at, std::string::npos) << line << "\n" << run.out;
+        }
     }
 }
 

@@ -17,6 +17,8 @@ struct ManifestLine {
     std::vector<std::int64_t> exact;
     std::vector<std::int64_t> partialAddress;  // first matched word
     std::vector<int> partialWords;
+    std::vector<std::int64_t> partialLine;  // where the line's colour 0 would lie
+    std::vector<int> partialFirst;          // first colour matched
 };
 
 inline std::string ManifestSection(const std::string& from, const std::string& to) {
@@ -41,16 +43,19 @@ inline std::vector<ManifestLine> ManifestLines() {
     static const std::regex line(
         R"re("line": (\d+),[^\]]*\],\s*"exact": \[([\d, ]*)\][\s\S]*?"partial": \[([^\]]*)\])re");
     static const std::regex number(R"(\d+)");
-    static const std::regex partial(R"re("first_colour": (\d+),\s*"words": (\d+),\s*"address": (\d+))re");
+    static const std::regex partial(
+        R"re("line_address": (\d+),[^}]*?"first_colour": (\d+),\s*"words": (\d+),\s*"address": (\d+))re");
     std::vector<ManifestLine> lines;
     for (std::sregex_iterator it(section.begin(), section.end(), line), end; it != end; ++it) {
-        ManifestLine l{std::stoi((*it)[1]), {}, {}, {}};
+        ManifestLine l{std::stoi((*it)[1]), {}, {}, {}, {}, {}};
         const std::string exact = (*it)[2], partials = (*it)[3];
         for (std::sregex_iterator n(exact.begin(), exact.end(), number); n != end; ++n)
             l.exact.push_back(std::stoll(n->str()));
         for (std::sregex_iterator p(partials.begin(), partials.end(), partial); p != end; ++p) {
-            l.partialWords.push_back(std::stoi((*p)[2]));
-            l.partialAddress.push_back(std::stoll((*p)[3]));
+            l.partialLine.push_back(std::stoll((*p)[1]));
+            l.partialFirst.push_back(std::stoi((*p)[2]));
+            l.partialWords.push_back(std::stoi((*p)[3]));
+            l.partialAddress.push_back(std::stoll((*p)[4]));
         }
         lines.push_back(l);
     }

@@ -66,10 +66,10 @@ ScanResult ScanFile(const InputFile& file, const ScanOptions& options, const Pro
     return result;
 }
 
-FindResult FindInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
-                      const FindOptions& options, const Progress& progress) {
-    LineFinder finder(lines, options);
-    std::int64_t done = 0;  // sample points before this are looked at
+FindResult FindInFile(const InputFile& file, const std::vector<FindPattern>& patterns, const FindOptions& options,
+                      const Progress& progress) {
+    LineFinder finder(patterns, options);
+    std::int64_t done = 0;  // word pairs starting before this are looked at
     const bool ended =
         file.ForEachPiece(SearchChunk, 2 * FindMargin,
                           [&](std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t, bool last) {

@@ -46,5 +46,5 @@ struct FindResult {
 
 ScanResult ScanFile(const InputFile& file, const ScanOptions& options, const Progress& progress = {});
 
-FindResult FindInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
-                      const FindOptions& options, const Progress& progress = {});
+FindResult FindInFile(const InputFile& file, const std::vector<FindPattern>& patterns, const FindOptions& options,
+                      const Progress& progress = {});

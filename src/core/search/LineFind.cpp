@@ -1,13 +1,19 @@
 #include "core/search/LineFind.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
+#include "core/colour/ColourWord.h"
 #include "core/words/ByteOrder.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-constexpr int kFilterBits = 16;
+constexpr int kFilterBits = 16;  // 8 KiB: stays in the first-level cache
 
 inline std::uint32_t Hash(std::uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kFilterBits); }
 
@@ -22,106 +28,201 @@ inline std::uint16_t Load16(const std::uint8_t* p) {
     return v;
 }
 
-inline std::uint32_t Load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
+// Two words as one key, the first in the low half (one 32-bit load on most processors).
+inline std::uint32_t Pair(std::uint16_t first, std::uint16_t second) { return std::uint32_t(first) | second << 16; }
+
+inline bool Has(const std::vector<std::uint64_t>& filter, std::uint32_t key) {
+    const std::uint32_t h = Hash(key);
+    return filter[h / 64] >> (h % 64) & 1;
 }
 
-inline std::uint32_t KeyOf(const std::uint16_t* raw, int gram) {
-    if (gram == 1) return raw[0];
-    std::uint32_t v;
-    std::memcpy(&v, raw, 4);
-    return v;
-}
+bool ByKey(const auto& a, const auto& b) { return a.key < b.key; }
 
 }  // namespace
 
-LineFinder::LineFinder(const std::vector<std::vector<std::uint16_t>>& lines, const FindOptions& options)
-    : options_(options), filter_((std::size_t(1) << kFilterBits) / 64, 0) {
-    options_.minLength = std::max(options_.minLength, 1);
-    int shortest = options_.minLength;
-    for (const auto& line : lines) {
-        LineResult result;
-        result.line.assign(line.begin(), line.begin() + std::min<std::size_t>(line.size(), 16));
-        result.blank = result.line.empty() ||
-                       std::all_of(result.line.begin(), result.line.end(), [&](auto w) { return w == result.line[0]; });
-        std::vector<std::uint16_t> raw;
-        for (auto w : result.line) raw.push_back(Raw(w, options_.littleEndian));
-        const int minimum = std::min<int>(options_.minLength, int(result.line.size()));
-        if (!result.blank) shortest = std::min(shortest, minimum);
-        minimum_.push_back(minimum);
-        raw_.push_back(std::move(raw));
-        results_.push_back(std::move(result));
+std::uint16_t ApplyChange(LevelChange change, std::uint16_t word) {
+    if (change.kind == LevelChange::Same) return word;
+    if (!IsColourWord(word)) return 0xFFFF;
+    int levels[3];
+    for (int c = 0; c < 3; ++c) {
+        const int level = LevelOf(word, c);
+        levels[c] = change.kind == LevelChange::Halved ? level / 2 : std::max(level - change.levels, 0);
     }
-    gram_ = shortest >= 2 ? 2 : 1;
-    step_ = shortest - gram_ + 1;
-    for (int l = 0; l < int(raw_.size()); ++l) {
-        if (results_[l].blank) continue;
-        for (int i = 0; i + gram_ <= int(raw_[l].size()); ++i) {
-            const std::uint32_t key = KeyOf(&raw_[l][i], gram_);
-            pairs_.push_back({key, l, i});
-            filter_[Hash(key) / 64] |= std::uint64_t(1) << (Hash(key) % 64);
-        }
-    }
-    std::sort(pairs_.begin(), pairs_.end(), [](const Pair& a, const Pair& b) { return a.key < b.key; });
+    return WordOfLevels(levels[0], levels[1], levels[2]);
 }
+
+LineFinder::LineFinder(const std::vector<FindPattern>& patterns, const FindOptions& options)
+    : options_(options), results_(patterns.size()) {
+    for (std::size_t p = 0; p < patterns.size(); ++p) {
+        const FindPattern& pattern = patterns[p];
+        std::vector<std::uint16_t> words(pattern.words.begin(),
+                                         pattern.words.begin() + std::min<std::size_t>(pattern.words.size(), 16));
+        std::uint16_t edges = 0;
+        for (std::size_t i = 0; i + 1 < words.size(); ++i)
+            if (words[i] != words[i + 1]) edges |= std::uint16_t(1u << i);
+        results_[p].sought = edges != 0;
+        minimum_.push_back(std::max(2, std::min<int>(options_.minColours, int(words.size()))));
+        edges_.push_back(edges);
+        std::vector<std::uint16_t> raw;
+        if (pattern.change.kind == LevelChange::Same) {
+            for (auto w : words) raw.push_back(Raw(w, options_.littleEndian));
+            coloursOnly_ = coloursOnly_ && std::all_of(words.begin(), words.end(), IsColourWord);
+        }
+        auto group =
+            std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.change == pattern.change; });
+        if (group == groups_.end()) {
+            groups_.push_back(
+                {pattern.change, {}, std::vector<std::uint64_t>((std::size_t(1) << kFilterBits) / 64, 0)});
+            group = groups_.end() - 1;
+        }
+        // Unchanged patterns are looked up as the file's bytes lie, changed ones as values.
+        const std::vector<std::uint16_t>& keys = raw.empty() ? words : raw;
+        for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+            if (!(edges >> i & 1)) continue;
+            const std::uint32_t key = Pair(keys[i], keys[i + 1]);
+            group->entries.push_back({key, int(p), int(i)});
+            const std::uint32_t h = Hash(key);
+            group->filter[h / 64] |= std::uint64_t(1) << (h % 64);
+        }
+        words_.push_back(std::move(words));
+        raw_.push_back(std::move(raw));
+    }
+    for (Group& g : groups_) std::stable_sort(g.entries.begin(), g.entries.end(), ByKey<Entry, Entry>);
+    std::erase_if(groups_, [](const Group& g) { return g.entries.empty(); });
+}
+
+std::uint16_t LineFinder::Value(const std::uint8_t* p) const { return LoadWord(p, options_.littleEndian); }
 
 void LineFinder::Search(std::span<const std::uint8_t> bytes, std::int64_t byteOffset, std::int64_t from,
                         std::int64_t to) {
-    if (pairs_.empty()) return;
+    if (groups_.empty()) return;
+    const std::int64_t begin = byteOffset;
     const std::int64_t end = byteOffset + std::int64_t(bytes.size());
-    const std::int64_t stride = 2 * step_;
-    // The first sample point at or after from: a multiple of the stride.
-    std::int64_t sample = (std::max<std::int64_t>(from, 0) + stride - 1) / stride * stride;
-    const std::int64_t last = std::min(to, end - 2 * gram_);  // the key must lie inside the bytes
     const std::uint8_t* base = bytes.data() - byteOffset;
-    for (; sample <= last && sample < to; sample += stride) {
-        const std::uint32_t key = gram_ == 2 ? Load32(base + sample) : Load16(base + sample);
-        const std::uint32_t h = Hash(key);
-        if (!(filter_[h / 64] >> (h % 64) & 1)) continue;
-        auto range = std::equal_range(pairs_.begin(), pairs_.end(), Pair{key, 0, 0},
-                                      [](const Pair& a, const Pair& b) { return a.key < b.key; });
-        for (auto it = range.first; it != range.second; ++it) Grow(bytes, byteOffset, sample, *it);
+    const std::int64_t limit = std::min(to, end - 3);  // pairs start before it, both words inside the bytes
+    const std::uint16_t spare = Raw(SpareBits, options_.littleEndian);
+    // With only unchanged lines the pair's bytes are the key: test the filter before anything else.
+    const std::vector<std::uint64_t>* only =
+        groups_.size() == 1 && groups_[0].change.kind == LevelChange::Same ? &groups_[0].filter : nullptr;
+    const auto visit = [&](std::int64_t at) {
+        if (only && !Has(*only, Pair(Load16(base + at), Load16(base + at + 2)))) return;
+        Look(base, begin, end, at);
+    };
+    for (int phase = 0; phase < (options_.odd ? 2 : 1); ++phase) {
+        std::int64_t at = std::max<std::int64_t>(from, 0);
+        if ((at & 1) != phase) ++at;
+#if defined(__SSE2__)
+        // Eight pairs at a time: most of a file is skipped here, pairs of one
+        // repeated word (padding) and, when only colours are sought, pairs
+        // holding a word that is no colour (code, compressed data).
+        const __m128i spareBits = _mm_set1_epi16(std::int16_t(spare));
+        const __m128i zero = _mm_setzero_si128();
+        for (; at + 14 < limit; at += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at + 2));
+            __m128i keep = _mm_andnot_si128(_mm_cmpeq_epi16(a, b), _mm_set1_epi16(-1));
+            if (coloursOnly_) {
+                const __m128i colourA = _mm_cmpeq_epi16(_mm_and_si128(a, spareBits), zero);
+                const __m128i colourB = _mm_cmpeq_epi16(_mm_and_si128(b, spareBits), zero);
+                keep = _mm_and_si128(keep, _mm_and_si128(colourA, colourB));
+            }
+            unsigned mask = unsigned(_mm_movemask_epi8(keep)) & 0x5555u;
+            for (; mask; mask &= mask - 1) visit(at + std::countr_zero(mask));
+        }
+#endif
+        for (; at < limit; at += 2) {
+            const std::uint16_t a = Load16(base + at), b = Load16(base + at + 2);
+            if (a == b || (coloursOnly_ && ((a | b) & spare))) continue;
+            visit(at);
+        }
     }
 }
 
-void LineFinder::Grow(std::span<const std::uint8_t> bytes, std::int64_t byteOffset, std::int64_t sample,
-                      const Pair& pair) {
-    const std::vector<std::uint16_t>& raw = raw_[pair.line];
-    const std::uint8_t* base = bytes.data() - byteOffset;
-    const std::int64_t end = byteOffset + std::int64_t(bytes.size());
-    int left = 0;
-    while (pair.index - left > 0 && sample - 2 * (left + 1) >= byteOffset &&
-           Load16(base + sample - 2 * (left + 1)) == raw[pair.index - left - 1])
-        ++left;
-    int right = 0;
-    const int after = pair.index + gram_;
-    while (after + right < int(raw.size()) && sample + 2 * (gram_ + right) + 2 <= end &&
-           Load16(base + sample + 2 * (gram_ + right)) == raw[after + right])
-        ++right;
-    const int length = left + gram_ + right;
-    const std::int64_t start = sample - 2 * left;
-    // Report a match from the first sample point inside it only.
-    if (length < minimum_[pair.line] || sample - 2 * step_ >= start) return;
-    Record(pair.line, LineMatch{start, pair.index - left, length});
+void LineFinder::Look(const std::uint8_t* base, std::int64_t begin, std::int64_t end, std::int64_t at) {
+    const std::uint16_t a = Load16(base + at), b = Load16(base + at + 2);
+    for (const Group& group : groups_) {
+        std::uint32_t key;
+        if (group.change.kind == LevelChange::Same) {
+            key = Pair(a, b);
+        } else {
+            const std::uint16_t x = ApplyChange(group.change, Value(base + at));
+            const std::uint16_t y = ApplyChange(group.change, Value(base + at + 2));
+            if (x == y) continue;
+            key = Pair(x, y);
+        }
+        if (!Has(group.filter, key)) continue;
+        auto range =
+            std::equal_range(group.entries.begin(), group.entries.end(), Entry{key, 0, 0}, ByKey<Entry, Entry>);
+        for (auto it = range.first; it != range.second; ++it) Check(group, base, begin, end, at, *it);
+    }
 }
 
-void LineFinder::Record(int line, const LineMatch& match) {
-    LineResult& result = results_[line];
-    if (match.length < result.bestLength) return;
-    if (match.length > result.bestLength) {
-        result.bestLength = match.length;
+void LineFinder::Check(const Group& group, const std::uint8_t* base, std::int64_t begin, std::int64_t end,
+                       std::int64_t at, const Entry& entry) {
+    const std::vector<std::uint16_t>& words = words_[entry.pattern];
+    const std::vector<std::uint16_t>& raw = raw_[entry.pattern];
+    const std::int64_t start = at - 2 * entry.index;
+    std::uint16_t inPlace = 0;
+    std::uint16_t shown[16];  // the file's words as the pattern's would show; 0xFFFF outside the bytes
+    for (int i = 0; i < int(words.size()); ++i) {
+        const std::int64_t p = start + 2 * i;
+        shown[i] = 0xFFFF;
+        if (p < begin || p + 2 > end) continue;
+        const bool same = group.change.kind == LevelChange::Same;
+        shown[i] = same ? Load16(base + p) : ApplyChange(group.change, Value(base + p));
+        if (shown[i] == (same ? raw[i] : words[i])) inPlace |= std::uint16_t(1u << i);
+    }
+    // Counted from its first pair of differing colours in place only.
+    const std::uint16_t pairs = inPlace & std::uint16_t(inPlace >> 1) & edges_[entry.pattern];
+    if (pairs == 0 || std::countr_zero(pairs) != entry.index) return;
+    const int count = std::popcount(inPlace);
+    if (count < minimum_[entry.pattern]) return;
+    // A colour the line repeats (unused entries left $0000) tells less: the
+    // most distinct colours in place win, then the most colours.
+    std::uint16_t seen[16];
+    int distinct = 0;
+    for (int i = 0; i < int(words.size()); ++i)
+        if (inPlace >> i & 1 && std::find(seen, seen + distinct, words[i]) == seen + distinct)
+            seen[distinct++] = words[i];
+    LineResult& result = results_[entry.pattern];
+    const auto score = std::make_pair(distinct, count);
+    if (score < std::make_pair(result.distinct, result.best)) return;
+    if (score > std::make_pair(result.distinct, result.best)) {
+        result.best = count;
+        result.distinct = distinct;
         result.count = 0;
         result.matches.clear();
     }
     ++result.count;
-    if (result.matches.size() < options_.maxAddresses) result.matches.push_back(match);
+    if (result.matches.size() < options_.maxAddresses)
+        result.matches.push_back({start, inPlace, Cycled(words, raw, shown, inPlace)});
 }
 
-std::vector<LineResult> FindLines(std::span<const std::uint8_t> bytes,
-                                  const std::vector<std::vector<std::uint16_t>>& lines, const FindOptions& options) {
-    LineFinder finder(lines, options);
+bool LineFinder::Cycled(const std::vector<std::uint16_t>& words, const std::vector<std::uint16_t>& raw,
+                        const std::uint16_t* shown, std::uint16_t inPlace) {
+    // The colours that differ are the line's own in another order: a game
+    // rotating some entries (water, lights).
+    std::vector<std::uint16_t> stored, sought;
+    const std::vector<std::uint16_t>& as = raw.empty() ? words : raw;
+    for (int i = 0; i < int(words.size()); ++i)
+        if (!(inPlace >> i & 1)) stored.push_back(shown[i]), sought.push_back(as[i]);
+    if (stored.size() < 2) return false;
+    std::sort(stored.begin(), stored.end());
+    std::sort(sought.begin(), sought.end());
+    return stored == sought;
+}
+
+std::vector<LineResult> LineFinder::Results() const {
+    std::vector<LineResult> results = results_;
+    // Found in file order of their first pair: put in order of address.
+    for (LineResult& r : results)
+        std::stable_sort(r.matches.begin(), r.matches.end(), [](auto& a, auto& b) { return a.address < b.address; });
+    return results;
+}
+
+std::vector<LineResult> FindLines(std::span<const std::uint8_t> bytes, const std::vector<FindPattern>& patterns,
+                                  const FindOptions& options) {
+    LineFinder finder(patterns, options);
     finder.Search(bytes, 0, 0, std::int64_t(bytes.size()));
     return finder.Results();
 }

@@ -1,70 +1,102 @@
 #pragma once
-// Where the lines of a colour dump lie in a file: for each line, every
-// address where it occurs whole, and where it does not, the longest partial
-// matches (at least minLength consecutive words of the line, in place). Each
-// line is matched on its own, since a game may keep its lines anywhere.
+// Where the lines of a colour dump lie in a file, colour by colour: for each
+// line, the addresses where the most of its colours are in place (all of them
+// for a whole copy; distinct colours count first, since a line's unused
+// entries repeat $0000), and which colours those are. Colour memory is alive
+// (games cycle some colours and fade whole lines), so every matching colour
+// counts, not only the longest unbroken stretch.
 //
-// The file is sampled every few words: a match of at least minLength words
-// always covers a sampled pair of words, which is looked up among the lines'
-// pairs and then grown both ways. Lines are 16 words at most, so a window of
-// the file needs only 32 bytes of its neighbours on each side.
+// A match needs two neighbouring colours in place that differ: that is what
+// tells a line from padding or a run of one word, and it keeps the search
+// linear. Every pair of neighbouring file words that differ is looked up
+// among the lines' such pairs, and each match is counted from its first pair
+// only, so a match is looked at once however many pairs it holds. Lines are
+// 16 words at most, so a window of the file needs only 32 bytes of its
+// neighbours on each side.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+// A uniform change of levels a game applies to a whole line: a fade to black
+// takes every channel some levels down (never below 0), a dimming halves them.
+struct LevelChange {
+    enum Kind : std::uint8_t { Same, Down, Halved };
+    Kind kind = Same;
+    int levels = 0;  // Down: how many levels
+    friend bool operator==(const LevelChange&, const LevelChange&) = default;
+};
+// The colour a stored colour shows as after the change; a word that is not a
+// colour gives a word no colour equals.
+std::uint16_t ApplyChange(LevelChange change, std::uint16_t word);
+
 struct FindOptions {
-    int minLength = 8;
+    int minColours = 8;              // fewest colours in place that count as a match
     bool littleEndian = false;       // the searched file stores words low byte first
+    bool odd = false;                // odd addresses too
     std::size_t maxAddresses = 100;  // matches kept per line; all are counted
 };
 
+// A line to look for, as it shows after a change of levels.
+struct FindPattern {
+    std::vector<std::uint16_t> words;  // up to 16, high byte first
+    LevelChange change;                // what the file's colours go through first
+};
+
 struct LineMatch {
-    std::int64_t address = 0;  // byte offset of the first matching word
-    int first = 0;             // index in the line of that word
-    int length = 0;            // words matched
+    std::int64_t address = 0;   // where the line's colour 0 would lie (before the file at its start)
+    std::uint16_t inPlace = 0;  // bit i: colour i is in place
+    bool cycled = false;        // the colours that differ are the line's own in another order
     friend bool operator==(const LineMatch&, const LineMatch&) = default;
 };
 
 struct LineResult {
-    std::vector<std::uint16_t> line;  // the words sought, high byte first
-    bool blank = false;               // one repeated word: not sought
-    int bestLength = 0;               // longest match found, 0 for none
-    std::int64_t count = 0;           // matches of that length
-    std::vector<LineMatch> matches;   // the first maxAddresses of them, by address
-    bool Whole() const { return bestLength > 0 && bestLength == int(line.size()); }
+    bool sought = false;             // the line has two neighbouring colours that differ
+    int best = 0;                    // colours in place at the best matches, 0 for no match
+    int distinct = 0;                // distinct colours in place there: the best have the most, then the most colours
+    std::int64_t count = 0;          // matches with that many
+    std::vector<LineMatch> matches;  // up to maxAddresses of them (the first found), by address
 };
 
 constexpr std::int64_t FindMargin = 32;  // bytes of context a window needs on each side
 
 class LineFinder {
 public:
-    // lines: up to 16 words each.
-    LineFinder(const std::vector<std::vector<std::uint16_t>>& lines, const FindOptions& options);
-    // Looks at the sample points in [from, to) of the file; bytes hold the file
-    // from byteOffset on and must reach FindMargin bytes past both ends where the
-    // file has them. Windows must be given in file order.
+    LineFinder(const std::vector<FindPattern>& patterns, const FindOptions& options);
+    // Looks at the word pairs starting in [from, to) of the file; bytes hold
+    // the file from byteOffset on and must reach FindMargin bytes past both
+    // ends where the file has them. Windows must be given in file order.
     void Search(std::span<const std::uint8_t> bytes, std::int64_t byteOffset, std::int64_t from, std::int64_t to);
-    const std::vector<LineResult>& Results() const { return results_; }
+    std::vector<LineResult> Results() const;
 
 private:
-    struct Pair {
+    struct Entry {
         std::uint32_t key;
-        int line;
+        int pattern;
         int index;
     };
-    void Grow(std::span<const std::uint8_t> bytes, std::int64_t byteOffset, std::int64_t sample, const Pair& pair);
-    void Record(int line, const LineMatch& match);
+    // The patterns that share a change of levels, and their pairs.
+    struct Group {
+        LevelChange change;
+        std::vector<Entry> entries;         // sorted by key
+        std::vector<std::uint64_t> filter;  // bit per key hash: some pattern has it
+    };
+    void Look(const std::uint8_t* base, std::int64_t begin, std::int64_t end, std::int64_t at);
+    void Check(const Group& group, const std::uint8_t* base, std::int64_t begin, std::int64_t end, std::int64_t at,
+               const Entry& entry);
+    std::uint16_t Value(const std::uint8_t* p) const;
+    static bool Cycled(const std::vector<std::uint16_t>& words, const std::vector<std::uint16_t>& raw,
+                       const std::uint16_t* shown, std::uint16_t inPlace);
 
     FindOptions options_;
+    std::vector<std::vector<std::uint16_t>> words_;  // per pattern: as it shows
+    std::vector<std::vector<std::uint16_t>> raw_;    // per pattern: as it lies in the file, unchanged patterns only
+    std::vector<std::uint16_t> edges_;               // per pattern: bit i when colours i and i+1 differ
+    std::vector<int> minimum_;                       // per pattern: colours in place that count
     std::vector<LineResult> results_;
-    std::vector<std::vector<std::uint16_t>> raw_;  // line words as they lie in the file
-    std::vector<int> minimum_;                     // per line: min(minLength, line length)
-    int gram_ = 2;                                 // words per looked-up key
-    std::int64_t step_ = 1;                        // words between sample points
-    std::vector<Pair> pairs_;                      // sorted by key
-    std::vector<std::uint64_t> filter_;            // bit per key hash: some line has it
+    std::vector<Group> groups_;
+    bool coloursOnly_ = true;  // every word sought is a colour: other words can be skipped unread
 };
 
-// Every line in one buffer.
-std::vector<LineResult> FindLines(std::span<const std::uint8_t> bytes,
-                                  const std::vector<std::vector<std::uint16_t>>& lines, const FindOptions& options);
+// Every pattern in one buffer.
+std::vector<LineResult> FindLines(std::span<const std::uint8_t> bytes, const std::vector<FindPattern>& patterns,
+                                  const FindOptions& options);

@@ -112,7 +112,7 @@ TEST(FileSearch, FindStopsWhenTheProgressCallbackSaysSo) {
     for (bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stopped" : "to the end");
         int calls = 0;
-        const auto found = FindInFile(file, {line}, {}, [&](std::int64_t) {
+        const auto found = FindInFile(file, {FindPattern{line, {}}}, {}, [&](std::int64_t) {
             ++calls;
             return !stop;
         });

@@ -1,0 +1,83 @@
+#include "cli/FindPrinters.h"
+
+#include "core/text/IntegerText.h"
+
+namespace {
+
+constexpr std::size_t kShownAddresses = 8;
+
+std::string Words(const std::vector<std::uint16_t>& line) {
+    std::string text;
+    for (auto w : line) {
+        if (!text.empty()) text += ',';
+        text += ColourText(w);
+    }
+    return text;
+}
+
+std::string Where(const FindHit& hit) {
+    return AddressText(std::uint64_t(hit.address)) +
+           (hit.first > 0 ? " (from colour " + std::to_string(hit.first) + ")" : "");
+}
+
+std::string Differ(const FindHit& hit) {
+    if (hit.differ.empty()) return "";
+    std::string out = "; " + std::to_string(hit.differ.size());
+    out += hit.differ.size() == 1 ? " differs:" : " differ:";
+    for (int i : hit.differ) out.append(" ").append(std::to_string(i));
+    if (hit.cycled) out += " (the line's own colours, cycled)";
+    return out;
+}
+
+// The addresses after the first few, and how many more were counted.
+std::string More(const LineAnswer& line, std::size_t from) {
+    std::string out;
+    std::size_t shown = 0;
+    for (std::size_t i = from; i < line.hits.size() && i < kShownAddresses; ++i, ++shown)
+        out.append(" ").append(Where(line.hits[i]));
+    const std::int64_t more = line.count - std::int64_t(from + shown);
+    if (more > 0) out += (out.empty() ? " " : " and ") + std::to_string(more) + " more";
+    return out;
+}
+
+std::string ChangeText(LevelChange change) {
+    if (change.kind == LevelChange::Halved) return "scaled (levels halved)";
+    return "looks faded (" + std::to_string(change.levels) + (change.levels == 1 ? " level" : " levels") + " down)";
+}
+
+std::string Block(const LineAnswer& line, std::size_t index, const FindAnswer& answer, const FindNames& names) {
+    std::string out = "line " + std::to_string(index) + ": " + Words(line.words) + "\n";
+    const std::string size = std::to_string(line.words.size());
+    switch (line.kind) {
+    case LineAnswer::NotSought: return out + "  one repeated word: not sought\n";
+    case LineAnswer::Nowhere:
+        return out + "  not found, not even " +
+               std::to_string(std::min<int>(answer.minColours, int(line.words.size()))) + " colours in place\n";
+    case LineAnswer::Whole: out += "  whole (" + size + " words) at" + More(line, 0) + "\n"; break;
+    case LineAnswer::InPlace:
+    case LineAnswer::Changed: {
+        const FindHit& best = line.hits[0];
+        out += "  " + (line.kind == LineAnswer::Changed ? ChangeText(line.change) + ": " : "") +
+               std::to_string(line.inPlace) + " of " + size + " colours " +
+               (line.kind == LineAnswer::Changed ? "" : "in place ") + "at " + Where(best) + Differ(best) + "\n";
+        if (line.count > 1) out += "  also at" + More(line, 1) + "\n";
+        break;
+    }
+    }
+    const FindHit& hit = line.hits[0];
+    out += "  cromlet-cli show " + names.quotedFile + " 0x" + HexText(std::uint64_t(hit.address)) + " --length " +
+           std::to_string(hit.length) + (answer.littleEndian ? " --little-endian" : "") + "\n";
+    return out;
+}
+
+}  // namespace
+
+std::string FindText(const FindAnswer& answer, const FindNames& names) {
+    std::string out = names.dump + ": " + answer.source + ", " + std::to_string(answer.lines.size()) +
+                      (answer.lines.size() == 1 ? " line\n" : " lines\n");
+    if (answer.fileSwapped)
+        out += names.file + ": no line lies whole in it as read; its words seem to be stored " +
+               (answer.littleEndian ? "low" : "high") + " byte first, as found below\n";
+    for (std::size_t l = 0; l < answer.lines.size(); ++l) out += Block(answer.lines[l], l, answer, names);
+    return out;
+}

@@ -1,0 +1,104 @@
+// find's report, printed from answers made by hand: each kind of line and the
+// notes about the file, against the exact text.
+#include <gtest/gtest.h>
+
+#include "cli/FindPrinters.h"
+
+namespace {
+
+const std::vector<std::uint16_t> kRamp = {0x0000, 0x0222, 0x0444, 0x0666};
+const std::string kRampText = "line 0: $0000,$0222,$0444,$0666\n";
+
+LineAnswer Line(LineAnswer::Kind kind, int inPlace, std::int64_t count, std::vector<FindHit> hits,
+                LevelChange change = {}) {
+    LineAnswer line;
+    line.words = kRamp;
+    line.kind = kind;
+    line.inPlace = inPlace;
+    line.count = count;
+    line.hits = std::move(hits);
+    line.change = change;
+    return line;
+}
+
+std::vector<FindHit> Wholes(std::initializer_list<std::int64_t> addresses) {
+    std::vector<FindHit> hits;
+    for (auto a : addresses) hits.push_back({a, 0, 4, {}});
+    return hits;
+}
+
+TEST(FindPrinters, EachKindOfLine) {
+    const std::string show = "  cromlet-cli show 'my rom.bin' 0x";
+    struct Case {
+        std::string name;
+        LineAnswer line;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"whole once", Line(LineAnswer::Whole, 4, 1, Wholes({0x1F0})),
+         "  whole (4 words) at $1F0\n" + show + "1F0 --length 4\n"},
+        {"whole, more than are shown",
+         Line(LineAnswer::Whole, 4, 12, Wholes({0x900, 0x100, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700, 0x800})),
+         "  whole (4 words) at $900 $100 $200 $300 $400 $500 $600 $700 and 4 more\n" + show + "900 --length 4\n"},
+        {"in place, one differs", Line(LineAnswer::InPlace, 3, 1, {{0x40, 0, 4, {2}}}),
+         "  3 of 4 colours in place at $40; 1 differs: 2\n" + show + "40 --length 4\n"},
+        {"in place at several addresses",
+         Line(LineAnswer::InPlace, 2, 5, {{0x40, 0, 4, {0, 3}}, {0x80, 0, 4, {1, 2}}, {0xC0, 0, 4, {0, 1}}}),
+         "  2 of 4 colours in place at $40; 2 differ: 0 3\n  also at $80 $C0 and 2 more\n" + show + "40 --length 4\n"},
+        {"the line's own colours, cycled", Line(LineAnswer::InPlace, 2, 1, {{0x40, 0, 4, {1, 3}, true}}),
+         "  2 of 4 colours in place at $40; 2 differ: 1 3 (the line's own colours, cycled)\n" + show +
+             "40 --length 4\n"},
+        {"colour 0 before the file", Line(LineAnswer::InPlace, 3, 1, {{0, 1, 3, {0}}}),
+         "  3 of 4 colours in place at $0 (from colour 1); 1 differs: 0\n" + show + "0 --length 3\n"},
+        {"faded one level", Line(LineAnswer::Changed, 4, 1, Wholes({0x20}), {LevelChange::Down, 1}),
+         "  looks faded (1 level down): 4 of 4 colours at $20\n" + show + "20 --length 4\n"},
+        {"faded three levels, one differs",
+         Line(LineAnswer::Changed, 3, 1, {{0x20, 0, 4, {1}}}, {LevelChange::Down, 3}),
+         "  looks faded (3 levels down): 3 of 4 colours at $20; 1 differs: 1\n" + show + "20 --length 4\n"},
+        {"halved", Line(LineAnswer::Changed, 4, 1, Wholes({0x20}), {LevelChange::Halved, 0}),
+         "  scaled (levels halved): 4 of 4 colours at $20\n" + show + "20 --length 4\n"},
+        {"nowhere", Line(LineAnswer::Nowhere, 0, 0, {}), "  not found, not even 3 colours in place\n"},
+        {"one word", Line(LineAnswer::NotSought, 0, 0, {}), "  one repeated word: not sought\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FindAnswer answer;
+        answer.source = "raw, big-endian";
+        answer.minColours = 3;
+        answer.lines = {c.line};
+        EXPECT_EQ(FindText(answer, {"cram.bin", "my rom.bin", "'my rom.bin'"}),
+                  "cram.bin: raw, big-endian, 1 line\n" + kRampText + c.text);
+    }
+}
+
+TEST(FindPrinters, TheFileInTheOtherByteOrder) {
+    FindAnswer answer;
+    answer.source = "blastem state";
+    answer.lines = {Line(LineAnswer::Whole, 4, 1, Wholes({0x10}))};
+    struct Case {
+        bool littleEndian, swapped;
+        std::string text;
+    };
+    const Case cases[] = {
+        {false, false,
+         "s: blastem state, 1 line\n" + kRampText + "  whole (4 words) at $10\n  cromlet-cli show r 0x10 --length 4\n"},
+        {true, false,
+         "s: blastem state, 1 line\n" + kRampText +
+             "  whole (4 words) at $10\n  cromlet-cli show r 0x10 --length 4 --little-endian\n"},
+        {true, true,
+         "s: blastem state, 1 line\nr: no line lies whole in it as read; its words seem to be stored low byte first, "
+         "as found below\n" +
+             kRampText + "  whole (4 words) at $10\n  cromlet-cli show r 0x10 --length 4 --little-endian\n"},
+        {false, true,
+         "s: blastem state, 1 line\nr: no line lies whole in it as read; its words seem to be stored high byte "
+         "first, as found below\n" +
+             kRampText + "  whole (4 words) at $10\n  cromlet-cli show r 0x10 --length 4\n"},
+    };
+    for (const Case& c : cases) {
+        answer.littleEndian = c.littleEndian;
+        answer.fileSwapped = c.swapped;
+        EXPECT_EQ(FindText(answer, {"s", "r", "r"}), c.text);
+    }
+}
+
+}  // namespace
