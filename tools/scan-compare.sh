@@ -19,6 +19,16 @@ for file in "$@"; do
         "$new" scan $opts "$file" >"$tmp/new" 2>"$tmp/new.err"
         n=$?
         checked=$((checked + 1))
+        # The same read from a pipe, which cannot be read again at an offset.
+        if [ -z "$opts" ]; then
+            "$old" scan - <"$file" >"$tmp/old.pipe" 2>&1
+            "$new" scan - <"$file" >"$tmp/new.pipe" 2>&1
+            checked=$((checked + 1))
+            cmp -s "$tmp/old.pipe" "$tmp/new.pipe" || {
+                echo "DIFFERS: scan - <$file"
+                fail=1
+            }
+        fi
         if [ "$o" != "$n" ] || ! cmp -s "$tmp/old" "$tmp/new" || ! cmp -s "$tmp/old.err" "$tmp/new.err"; then
             echo "DIFFERS: scan $opts $file (exit $o vs $n)"
             fail=1
