@@ -1,5 +1,7 @@
 #include "core/search/PaletteScan.h"
 
+#include <algorithm>
+
 #include "core/colour/ColourWord.h"
 #include "core/search/ScanKernel.h"
 #include "core/words/ByteOrder.h"
@@ -106,6 +108,13 @@ void PaletteScanner::Join(PaletteScanner& later) {
     for (const PaletteRun& run : later.waiting_) sink_(run);
     later.waiting_.clear();
     offset_ = later.offset_;
+}
+
+std::int64_t PaletteScanner::OpenFrom() const {
+    std::int64_t from = std::max<std::int64_t>(offset_ - 1, 0);
+    for (const ScanPhase& phase : phases_)
+        if (phase.runStart >= 0) from = std::min(from, phase.runStart);
+    return from;
 }
 
 void PaletteScanner::Finish() {

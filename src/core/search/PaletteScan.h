@@ -73,6 +73,9 @@ public:
     void Finish();
     // Bytes of the stream so far.
     std::int64_t Offset() const { return offset_; }
+    // The first byte a run still to be reported may hold: the start of a
+    // run under way, else the last byte fed (a word may begin there).
+    std::int64_t OpenFrom() const;
 
 private:
     void FeedHere(std::span<const std::uint8_t> bytes);

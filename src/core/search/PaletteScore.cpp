@@ -1,26 +1,32 @@
 #include "core/search/PaletteScore.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "core/colour/ColourWord.h"
 #include "core/search/RunScore.h"
 
 std::int32_t DistinctWords(std::span<const std::uint16_t> words) {
-    // A palette's few words are sorted on the stack; long data in a vector.
-    std::array<std::uint16_t, 64> few;
-    std::vector<std::uint16_t> many;
-    std::span<std::uint16_t> sorted = few;
-    if (words.size() > few.size()) {
-        many.assign(words.begin(), words.end());
-        sorted = many;
-    } else {
-        std::copy(words.begin(), words.end(), few.begin());
-        sorted = sorted.first(words.size());
+    // A palette's few words are compared with those before them: no copy, no
+    // sort. Longer stretches mark each value in a table of all 65536.
+    if (words.size() <= 24) {
+        std::int32_t distinct = 0;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            bool seen = false;
+            for (std::size_t j = 0; j < i; ++j) seen |= words[j] == words[i];
+            distinct += !seen;
+        }
+        return distinct;
     }
-    std::sort(sorted.begin(), sorted.end());
-    return std::int32_t(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+    std::vector<std::uint64_t> seen(65536 / 64, 0);
+    std::int32_t distinct = 0;
+    for (const std::uint16_t w : words) {
+        std::uint64_t& bits = seen[w >> 6];
+        const std::uint64_t bit = std::uint64_t(1) << (w & 63);
+        distinct += (bits & bit) == 0;
+        bits |= bit;
+    }
+    return distinct;
 }
 
 namespace {
@@ -58,16 +64,11 @@ double Shape(std::span<const std::uint16_t> kept, std::size_t length) {
 
 }  // namespace
 
-bool MayScoreAsPalette(std::span<const std::uint16_t> words) {
-    const auto kept = UsedWords(words);
-    return kept.size() >= std::size_t(ShortestPalette) &&
-           std::lround(100.0 * Shape(kept, words.size())) >= PaletteScoreFloor;
-}
+namespace {
 
-int ScorePalette(std::span<const std::uint16_t> words) {
-    const auto kept = UsedWords(words);
+// The terms that need a count of distinct words, given the shape's.
+int ScoreKept(std::span<const std::uint16_t> kept, double shape) {
     const std::size_t used = kept.size();
-    if (used < std::size_t(ShortestPalette)) return 0;
     const std::int32_t distinct = DistinctWords(kept);
     // Variety: a palette rarely names a colour twice; tiles, spans of a few
     // pixel values, come back to the same words within a line's length.
@@ -84,8 +85,30 @@ int ScorePalette(std::span<const std::uint16_t> words) {
         }
     const double meanStep = pairs ? double(steps) / pairs : 2.0;
     const double smooth = std::clamp((5.0 - meanStep) / 4.0, 0.0, 1.0);
-    const double score = 100.0 * richness * Shape(kept, words.size()) * (0.55 * variety + 0.45 * smooth);
+    const double score = 100.0 * richness * shape * (0.55 * variety + 0.45 * smooth);
     return int(std::lround(std::clamp(score, 0.0, 100.0)));
+}
+
+bool ShapeMayPass(double shape) { return std::lround(100.0 * shape) >= PaletteScoreFloor; }
+
+}  // namespace
+
+bool MayScoreAsPalette(std::span<const std::uint16_t> words) {
+    const auto kept = UsedWords(words);
+    return kept.size() >= std::size_t(ShortestPalette) && ShapeMayPass(Shape(kept, words.size()));
+}
+
+int ScorePalette(std::span<const std::uint16_t> words) {
+    const auto kept = UsedWords(words);
+    if (kept.size() < std::size_t(ShortestPalette)) return 0;
+    return ScoreKept(kept, Shape(kept, words.size()));
+}
+
+int ScoreIfMayBePalette(std::span<const std::uint16_t> words) {
+    const auto kept = UsedWords(words);
+    if (kept.size() < std::size_t(ShortestPalette)) return -1;
+    const double shape = Shape(kept, words.size());
+    return ShapeMayPass(shape) ? ScoreKept(kept, shape) : -1;
 }
 
 int ScoreTable(std::span<const FoundPalette> palettes) {

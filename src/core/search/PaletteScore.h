@@ -41,6 +41,10 @@ int ScorePalette(std::span<const std::uint16_t> words);
 // cheaper, as it sorts nothing.
 bool MayScoreAsPalette(std::span<const std::uint16_t> words);
 
+// ScorePalette(words) when MayScoreAsPalette(words), else -1; the terms
+// both share are worked out once.
+int ScoreIfMayBePalette(std::span<const std::uint16_t> words);
+
 // A table's score from its palettes': their mean, raised a little for each
 // palette after the first, as equal lengths that share colours are evidence
 // no single palette gives.

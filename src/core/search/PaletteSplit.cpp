@@ -8,6 +8,9 @@ namespace {
 
 constexpr std::size_t LongestPalette = ColoursPerLine;
 
+// Words that leave green at 0 everywhere score 20 at most as a palette.
+bool HasGreen(std::uint16_t word) { return LevelOf(word, 1) != 0; }
+
 // Two palettes of a table: the same colours at a quarter of the places or
 // more (at least two), or the same first colour named nowhere else in either
 // (a table of palettes that share only their clear colour).
@@ -130,12 +133,15 @@ void SplitPlain(std::span<const std::uint16_t> w, std::size_t start, std::size_t
     const std::size_t shortest = w.size() <= LongestPalette + ShortestPalette ? ShortestPalette : 8;
     std::vector<int> best(n + 1, 0);
     std::vector<std::uint8_t> take(n + 1, 0);  // palette length ending here, 0: a word of data
+    // Words with green before each place: words without any score too low
+    // to be a palette, which this tells at once.
+    std::vector<std::uint32_t> green(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) green[i + 1] = green[i] + HasGreen(w[start + i]);
     for (std::size_t i = 1; i <= n; ++i) {
         best[i] = best[i - 1];
         for (std::size_t length = shortest; length <= std::min(i, LongestPalette); ++length) {
-            const auto words = w.subspan(start + i - length, length);
-            if (!MayScoreAsPalette(words)) continue;
-            const int score = ScorePalette(words);
+            if (green[i] == green[i - length]) continue;
+            const int score = ScoreIfMayBePalette(w.subspan(start + i - length, length));
             if (score < PaletteScoreFloor) continue;
             const int value =
                 best[i - length] + score * int(length) - PieceCost + (length == LongestPalette ? LineBonus : 0);
@@ -172,6 +178,11 @@ void SplitPlain(std::span<const std::uint16_t> w, std::size_t start, std::size_t
 
 std::vector<ScanRow> SplitRun(std::span<const std::uint16_t> w, std::int64_t address) {
     RowBuilder rows(w, address);
+    // No palette nor table of them can score enough without green: all data.
+    if (std::none_of(w.begin(), w.end(), HasGreen)) {
+        rows.Data(0, w.size());
+        return rows.Finish();
+    }
     std::size_t done = 0;  // words before this are in rows
     for (std::size_t i = 0; i < w.size();) {
         const TableSpan table = FindTable(w, i);

@@ -9,55 +9,85 @@
 
 namespace {
 
-// The last bytes read, so a run that has just ended can be split without
-// reading it again; older bytes are read again from a file at an offset.
+// The bytes a run still to be split may hold: the piece being looked at and,
+// of those before, what a run under way holds. Older bytes are read again
+// from a file at an offset.
 class ByteHistory {
 public:
     ByteHistory(const InputFile& file, std::int64_t keep) : file_(file), keep_(keep) {}
 
-    void Add(std::span<const std::uint8_t> bytes) {
-        // The buffer of a piece let go is used again: a fresh one would be
-        // faulted in page by page for every piece.
-        std::vector<std::uint8_t> piece = std::move(spare_);
-        piece.assign(bytes.begin(), bytes.end());
-        pieces_.push_back(std::move(piece));
-        end_ += std::int64_t(bytes.size());
-        held_ += std::int64_t(bytes.size());
-        while (held_ - std::int64_t(pieces_.front().size()) >= keep_) {
-            held_ -= std::int64_t(pieces_.front().size());
-            start_ += std::int64_t(pieces_.front().size());
-            spare_ = std::move(pieces_.front());
-            pieces_.pop_front();
+    // The piece at offset, whose bytes are not copied until Keep.
+    void Look(std::span<const std::uint8_t> bytes, std::int64_t offset) {
+        current_ = bytes;
+        currentAt_ = offset;
+    }
+    // The piece looked at is let go: its bytes from offset from on are kept,
+    // with those kept before it that are not before from, up to about keep_.
+    void Keep(std::int64_t from) {
+        while (!pieces_.empty() && pieces_.front().at + std::int64_t(pieces_.front().bytes.size()) <= from) Drop();
+        // A piece counts whole towards keep_, as when all was kept, so what
+        // a pipe's long run loses of its start does not change.
+        const auto skip = std::size_t(std::clamp<std::int64_t>(from - currentAt_, 0, std::int64_t(current_.size())));
+        if (skip < current_.size()) {
+            // The buffer of a piece let go is used again: a fresh one would
+            // be faulted in page by page.
+            std::vector<std::uint8_t> piece = std::move(spare_);
+            piece.assign(current_.begin() + std::ptrdiff_t(skip), current_.end());
+            held_ += std::int64_t(current_.size());
+            pieces_.push_back({currentAt_ + std::int64_t(skip), current_.size(), std::move(piece)});
         }
+        while (!pieces_.empty() && held_ - std::int64_t(pieces_.front().size) >= keep_) Drop();
+        currentAt_ += std::int64_t(current_.size());
+        current_ = {};
     }
     // First offset whose byte can still be had.
-    std::int64_t Oldest() const { return file_.Seekable() ? 0 : start_; }
+    std::int64_t Oldest() const { return file_.Seekable() ? 0 : Start(); }
 
-    // count bytes from offset, which lie between Oldest() and the end read.
-    std::vector<std::uint8_t> Bytes(std::int64_t offset, std::size_t count) const {
-        if (offset < start_) return file_.ReadAt(offset, count);
-        std::vector<std::uint8_t> out;
-        out.reserve(count);
-        std::int64_t at = start_;
-        for (const auto& piece : pieces_) {
-            const std::int64_t pieceEnd = at + std::int64_t(piece.size());
-            if (pieceEnd > offset && out.size() < count) {
-                const auto from = std::size_t(std::max<std::int64_t>(offset - at, 0));
-                const auto take = std::min(piece.size() - from, count - out.size());
-                out.insert(out.end(), piece.begin() + std::ptrdiff_t(from),
-                           piece.begin() + std::ptrdiff_t(from + take));
+    // count bytes from offset, which lie between Oldest() and the end read:
+    // in place when one piece holds them all, else gathered into scratch.
+    std::span<const std::uint8_t> Bytes(std::int64_t offset, std::size_t count,
+                                        std::vector<std::uint8_t>& scratch) const {
+        if (offset < Start()) return scratch = file_.ReadAt(offset, count);
+        scratch.clear();
+        const auto gather = [&](std::int64_t at, std::span<const std::uint8_t> bytes) {
+            const std::int64_t end = at + std::int64_t(bytes.size());
+            if (end <= offset || scratch.size() >= count) return false;
+            const auto from = std::size_t(std::max<std::int64_t>(offset - at, 0));
+            const auto take = std::min(bytes.size() - from, count - scratch.size());
+            if (scratch.empty() && take == count) {
+                whole_ = bytes.subspan(from, take);
+                return true;
             }
-            at = pieceEnd;
-        }
-        return out;
+            scratch.insert(scratch.end(), bytes.begin() + std::ptrdiff_t(from),
+                           bytes.begin() + std::ptrdiff_t(from + take));
+            return false;
+        };
+        for (const auto& piece : pieces_)
+            if (gather(piece.at, piece.bytes)) return whole_;
+        if (gather(currentAt_, current_)) return whole_;
+        return scratch;
     }
 
 private:
+    struct Piece {
+        std::int64_t at = 0;   // offset of the first byte kept
+        std::size_t size = 0;  // bytes of the piece read, kept or not
+        std::vector<std::uint8_t> bytes;
+    };
+    std::int64_t Start() const { return pieces_.empty() ? currentAt_ : pieces_.front().at; }
+    void Drop() {
+        held_ -= std::int64_t(pieces_.front().size);
+        spare_ = std::move(pieces_.front().bytes);
+        pieces_.pop_front();
+    }
+
     const InputFile& file_;
     std::int64_t keep_;
-    std::deque<std::vector<std::uint8_t>> pieces_;
+    std::deque<Piece> pieces_;
     std::vector<std::uint8_t> spare_;
-    std::int64_t start_ = 0, end_ = 0, held_ = 0;
+    std::span<const std::uint8_t> current_;
+    std::int64_t currentAt_ = 0, held_ = 0;
+    mutable std::span<const std::uint8_t> whole_;
 };
 
 class RowMaker {
@@ -67,7 +97,8 @@ public:
           sink_(sink),
           history_(file, file.Seekable() ? std::int64_t(2) << 20 : std::int64_t(16) << 20) {}
 
-    void Add(std::span<const std::uint8_t> bytes) { history_.Add(bytes); }
+    void Look(std::span<const std::uint8_t> bytes, std::int64_t offset) { history_.Look(bytes, offset); }
+    void Keep(std::int64_t from) { history_.Keep(from); }
 
     void Run(const PaletteRun& run) {
         if (options_.runs) {
@@ -91,7 +122,8 @@ public:
         }
         while (address < end) {
             const auto words = std::size_t(std::min<std::int64_t>((end - address) / 2, SplitWindowWords));
-            const auto values = WordsFromBytes(history_.Bytes(address, 2 * words), options_.scan.littleEndian);
+            const auto values =
+                WordsFromBytes(history_.Bytes(address, 2 * words, scratch_), options_.scan.littleEndian);
             if (values.empty()) break;  // the file shrank under us
             auto rows = SplitRun(values, address);
             // Rows near a window's end may go on into the next: split again from there.
@@ -128,6 +160,7 @@ private:
     const RowScanOptions& options_;
     const RowSink& sink_;
     ByteHistory history_;
+    std::vector<std::uint8_t> scratch_;
     std::multimap<std::int64_t, ScanRow> waiting_;
 };
 
@@ -144,10 +177,11 @@ void ScanRows(const InputFile& file, const RowScanOptions& options, const RowSin
         ended.clear();
     };
     file.ForEachPiece(SearchChunk, 0, [&](std::span<const std::uint8_t> bytes, std::int64_t, std::int64_t fresh, bool) -> bool {
-        maker.Add(bytes);
         // Fed a piece at a time, well under the length that is scanned on two threads.
         scanner.Feed(bytes);
+        maker.Look(bytes, fresh);
         pass();
+        maker.Keep(scanner.OpenFrom());
         maker.Flush(fresh + std::int64_t(bytes.size()) - RowHoldBytes);
         return progress(fresh + std::int64_t(bytes.size()));
     });
