@@ -39,8 +39,9 @@ struct ScanPhase {
     std::uint8_t pending = 0;
     // A scanner of the bytes after a split holds back the run that begins at
     // its first word, as it may go on from the bytes before: holdAt is that
-    // word's address (-1: none), looked whether the word was come to yet,
-    // held the run once it ended.
+    // word's address (-1: none), looked is true once the scan has reached
+    // that word, and hasHeld once the run that began there has ended and is
+    // kept in held.
     std::int64_t holdAt = -1;
     bool looked = false;
     bool hasHeld = false;
