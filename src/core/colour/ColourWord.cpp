@@ -16,6 +16,10 @@ std::uint16_t WordFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blu
     return WordOfLevels(red >> 5, green >> 5, blue >> 5);
 }
 
+std::uint16_t WordWithColour(std::uint16_t word, RGB picked) {
+    return static_cast<std::uint16_t>((word & SpareBits) | WordFromRGB(picked.red, picked.green, picked.blue));
+}
+
 std::uint16_t SetLevel(std::uint16_t word, int channel, int level) {
     const int shift = LevelShift(channel);
     const unsigned mask = 7u << shift;

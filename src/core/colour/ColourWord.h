@@ -10,8 +10,8 @@ struct RGB {
 
 // The brightness modes, the rows of BrightTable: the console's normal, shadow
 // and highlight intensities, and Linear, even steps of 32 (the scale early
-// emulators showed colours in; the window's list calls it "Genecyst", after
-// the emulator that made it common).
+// emulators showed colours in; the window's list calls it "Genecyst", the
+// name of an early Mega Drive emulator that showed colours this way).
 enum BrightnessMode : int { Real, Shadow, Highlight, Linear };
 constexpr int BrightnessModes = 4;
 extern const std::uint8_t BrightTable[BrightnessModes][16];
@@ -47,6 +47,9 @@ inline RGB DisplayRGB(std::uint16_t word, int mode) {
     return {row[word & 0xF], row[(word >> 4) & 0xF], row[(word >> 8) & 0xF]};
 }
 std::uint16_t WordFromRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// The word after a colour is picked for it in the colour dialog: the
+// picked colour's levels, the old word's spare bits kept.
+std::uint16_t WordWithColour(std::uint16_t word, RGB picked);
 // channel 0 red, 1 green, anything else blue; level is taken modulo 8.
 std::uint16_t SetLevel(std::uint16_t word, int channel, int level);
 // Bit n (modulo 32) of value, as 0 or 1.

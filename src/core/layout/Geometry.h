@@ -4,6 +4,7 @@
 // display's characters, and the colours every view shares. The areas' own
 // rectangles are in the window's component table.
 #include <cstdint>
+#include <optional>
 
 #include "core/colour/ColourWord.h"
 
@@ -14,6 +15,13 @@ constexpr std::int32_t CellRows = 32;
 constexpr std::int32_t CellsPerPage = CellsPerRow * CellRows;
 constexpr std::int32_t RowBytes = 2 * CellsPerRow;
 constexpr std::int32_t GridSize = CellSize * CellsPerRow;  // the grid's width and height in pixels
+// The browser's scroll bar: the last row a page may start at, counting whole
+// rows only (a last, partial row is not counted); nothing when a file of
+// `fileWords` words fits on one page and the bar is off.
+constexpr std::optional<std::int32_t> BrowserScrollMaximum(std::int32_t fileWords) {
+    if (fileWords <= CellsPerPage) return std::nullopt;
+    return fileWords / CellsPerRow - CellRows;
+}
 
 // The palette panel and the preview: swatches of 25 x 40, 16 to a row.
 constexpr std::int32_t SwatchWidth = 25;
@@ -22,6 +30,8 @@ constexpr std::int32_t SwatchesPerRow = ColoursPerLine;  // a line of colour mem
 
 // The level picker: rows red, green, blue of a square a level.
 constexpr std::int32_t LevelSquare = 30;
+// The frames round a word's level in each row, two pixels thick.
+constexpr int LevelFrameThickness = 2;
 
 // The bit display: one character per bit, bit 15 first, each in its own cell.
 constexpr std::int32_t BitCellWidth = 11;

@@ -34,6 +34,16 @@ LevelPress LevelUnder(int x, int y) {
     return {row == 0 ? 0 : row == 1 ? 1 : 2, x / LevelSquare};
 }
 
+LevelFrame LevelFrameOf(std::uint16_t word, int channel) {
+    struct Colour {
+        std::uint8_t red, green, blue;
+    };
+    static constexpr Colour RowColours[3] = {{255, 255, 0}, {255, 128, 0}, {255, 255, 128}};
+    const int row = channel == 0 ? 0 : channel == 1 ? 1 : 2;
+    const Colour c = RowColours[row];
+    return {c.red, c.green, c.blue, LevelSquare * LevelOf(word, row), LevelSquare * row};
+}
+
 std::optional<int> BitUnder(int x) {
     const int bit = WordBits - 1 - x / BitCellWidth;
     if (bit < 0 || bit > WordBits - 1) return std::nullopt;

@@ -30,6 +30,15 @@ struct LevelPress {
 };
 LevelPress LevelUnder(int x, int y);
 
+// The other way: the frame round a word's level in a channel's row, its
+// colour (one a row, whatever the word) and its top left corner.
+struct LevelFrame {
+    std::uint8_t red, green, blue;
+    std::int32_t x, y;
+    friend bool operator==(const LevelFrame&, const LevelFrame&) = default;
+};
+LevelFrame LevelFrameOf(std::uint16_t word, int channel);
+
 // The bit (15 for the first character, 0 for the sixteenth) under x in the
 // bit display; nothing right of the sixteenth character.
 std::optional<int> BitUnder(int x);

@@ -26,6 +26,12 @@ WordRange WriteWords(std::span<std::uint8_t> data, std::int64_t address, std::sp
     return {address, count};
 }
 
+ByteArray FreshListingBuffer(std::span<const std::uint16_t> words) {
+    ByteArray buffer(2 * (words.empty() ? std::size_t(MaxPaletteLength) : words.size()), 0);
+    WriteWords(buffer, 0, words);
+    return buffer;
+}
+
 std::int32_t PasteCount(std::int32_t copied, std::int32_t first, std::int32_t length) {
     return std::max(0, std::min(copied, length - first));
 }

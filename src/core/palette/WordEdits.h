@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "core/words/ByteArray.h"
+
 // Bytes [address, address + 2 x words) of the buffer.
 struct WordRange {
     std::int64_t address = 0;
@@ -23,6 +25,10 @@ std::vector<std::uint16_t> ReadWords(std::span<const std::uint8_t> data, std::in
 // all of them, or the leading ones that lie wholly inside the data when the
 // rest would not (none when the address lies outside it).
 WordRange WriteWords(std::span<std::uint8_t> data, std::int64_t address, std::span<const std::uint16_t> words);
+
+// The buffer that a listing read with no file loaded makes: its words, high
+// byte first, or MaxPaletteLength zero words when it gave none.
+ByteArray FreshListingBuffer(std::span<const std::uint16_t> words);
 
 // How many copied words a paste at entry `first` of a palette of `length`
 // colours writes: all of them, cut at the palette's end.

@@ -22,6 +22,10 @@ std::string AddressText(std::uint64_t address);
 // "$0EEE": a colour word as the listing writes it.
 std::string ColourText(std::uint16_t word);
 
+// A number field left blank: empty, or "$" alone; reading it takes the
+// field's default.
+constexpr bool IsBlankNumber(std::string_view text) { return text.empty() || text == "$"; }
+
 // The characters the number fields let through as typed: backspace, "$",
 // digits and hexadecimal letters.
 constexpr bool PassesNumberKey(char16_t key) {

@@ -6,6 +6,7 @@
 #include "window/app/Generic.h"
 #include "core/text/IntegerText.h"
 #include "core/layout/Geometry.h"
+#include "core/palette/Preview.h"
 
 void TForm1::btnPlayClick(QObject*) {
     if (btnPlay->text() == u"Play") {
@@ -14,7 +15,7 @@ void TForm1::btnPlayClick(QObject*) {
         const std::int64_t delay = StrToInt(editAnimation->text().toStdString());
         // Steps of 16 ms; 0 or less gives no ticks.
         timerAnimation.SetInterval(int(std::clamp<std::int64_t>(16 * delay, 0, std::numeric_limits<int>::max())));
-        State.AnimFrames = State.PalLength / (menuAnimation->currentIndex() + 1);
+        State.AnimFrames = PreviewFrames(State.PalLength, menuAnimation->currentIndex() + 1);
         State.AnimFrame = 0;
         ClearArea(areaAnimation);
     } else {
@@ -30,13 +31,12 @@ void TForm1::timerAnimationTimer(QObject*) {
     const std::int32_t w = menuAnimation->currentIndex() + 1;
     const std::int32_t left = areaAnimation->x(), top = areaAnimation->y();
     for (std::int32_t k = 0; k < w; ++k) {
-        const std::int64_t entry = k + std::int64_t(w) * State.AnimFrame;
+        const std::int64_t entry = PreviewEntry(k, w, State.AnimFrame);
         if (entry < State.PalLength)
             DrawColour(GetColour(std::int32_t(entry)), left + SwatchWidth * k, top, SwatchWidth, SwatchHeight);
         else ClearRect(left + SwatchWidth * k, top, SwatchWidth, SwatchHeight);
     }
-    ++State.AnimFrame;
-    if (State.AnimFrame >= State.AnimFrames) State.AnimFrame = 0;
+    State.AnimFrame = NextPreviewFrame(State.AnimFrame, State.AnimFrames);
     RepaintCanvas();
 }
 

@@ -23,6 +23,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Program.h"
+#include "core/palette/WordEdits.h"
 
 class TForm1 : public QWidget {
 public:
@@ -113,11 +114,12 @@ public:
     bool LoadFile(const QString& path);
     std::uint16_t ReadWord(std::int32_t a) const;
     std::uint16_t GetColour(std::int32_t i) const;
-    void SetColour(std::uint16_t w, std::int32_t i);
+    WordRange SetColour(std::uint16_t w, std::int32_t i);
     // The palette's entries first .. first + count - 1.
     std::vector<std::uint16_t> PaletteWords(std::int32_t first, std::int32_t count) const;
-    // Every edit of colour words: the words written from palette entry first on.
-    void WritePaletteWords(std::int32_t first, std::span<const std::uint16_t> words);
+    // Every edit of colour words: the words written from palette entry first
+    // on. Returns the byte range written (words past the file's end are not).
+    WordRange WritePaletteWords(std::int32_t first, std::span<const std::uint16_t> words);
     void SwapBytes();
     // loadedFile: "Save Changes", which writes only over the kind of file loaded.
     void SaveFile(const QString& path, bool loadedFile = false);

@@ -10,14 +10,14 @@ std::uint16_t TForm1::ReadWord(std::int32_t a) const { return ReadWordAt(State.F
 
 std::uint16_t TForm1::GetColour(std::int32_t i) const { return ReadWord(State.PalAddress + 2 * i); }
 
-void TForm1::SetColour(std::uint16_t w, std::int32_t i) { WritePaletteWords(i, {&w, 1}); }
+WordRange TForm1::SetColour(std::uint16_t w, std::int32_t i) { return WritePaletteWords(i, {&w, 1}); }
 
 std::vector<std::uint16_t> TForm1::PaletteWords(std::int32_t first, std::int32_t count) const {
     return ReadWords(State.FileData, State.PalAddress + 2 * std::int64_t(first), count);
 }
 
-void TForm1::WritePaletteWords(std::int32_t first, std::span<const std::uint16_t> words) {
-    WriteWords(State.FileData, State.PalAddress + 2 * std::int64_t(first), words);
+WordRange TForm1::WritePaletteWords(std::int32_t first, std::span<const std::uint16_t> words) {
+    return WriteWords(State.FileData, State.PalAddress + 2 * std::int64_t(first), words);
 }
 
 void TForm1::SwapBytes() { SwapBytePairs(State.FileData.data(), State.FileWords); }
@@ -43,12 +43,10 @@ void TForm1::btnLoadClick(QObject*) {
     ClearPalette();
     if (chkLittle->isChecked()) SwapBytes();
     DrawBrowser();
-    if (State.FileWords <= CellsPerPage) {
-        barBrowser->setEnabled(false);
-    } else {
-        barBrowser->setEnabled(true);
-        // Whole rows only: a last, partial row is not counted.
-        barBrowser->setMaximum(State.FileWords / CellsPerRow - CellRows);
+    const auto scroll = BrowserScrollMaximum(State.FileWords);
+    barBrowser->setEnabled(scroll.has_value());
+    if (scroll) {
+        barBrowser->setMaximum(*scroll);
         barBrowser->setValue(0);
     }
 }

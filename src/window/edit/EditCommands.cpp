@@ -34,9 +34,8 @@ void TForm1::btnColourClick(QObject*) {
     if (!dlgColour.Execute()) return;
     if (State.PalLength <= 0) return;
     const QColor c = dlgColour.Color;
-    const std::uint16_t word = (GetColour(State.SelFirst) & SpareBits) |
-                               WordFromRGB(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
-    SetColour(word, State.SelFirst);
+    const RGB picked{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())};
+    SetColour(WordWithColour(GetColour(State.SelFirst), picked), State.SelFirst);
     RedrawAfterEdit(*this);
 }
 

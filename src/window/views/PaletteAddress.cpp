@@ -11,7 +11,14 @@ bool IsIntegerText(const QString& text) {
     std::int32_t value;
     return TryStrToInt(text.toStdString(), value);
 }
-bool IsIntegerTextOrBlank(const QString& text) { return text.isEmpty() || text == u"$" || IsIntegerText(text); }
+bool IsBlank(const QString& text) { return IsBlankNumber(text.toStdString()); }
+bool IsIntegerTextOrBlank(const QString& text) { return IsBlank(text) || IsIntegerText(text); }
+
+// A blank field is filled with its default before it is read.
+std::int32_t ReadField(QLineEdit& field, const QString& fallback) {
+    if (IsBlank(field.text())) field.setText(fallback);
+    return StrToInt(field.text().toStdString());
+}
 }  // namespace
 
 void TForm1::areaBrowserMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers, int X, int Y) {
@@ -51,8 +58,7 @@ void TForm1::editAddressChange(QObject*) {
 
 void TForm1::btnReloadClick(QObject*) {
     if (State.FileName.isEmpty()) return;
-    if (editAddress->text().isEmpty() || editAddress->text() == u"$") editAddress->setText(QStringLiteral("0"));
-    State.PalAddress = StrToInt(editAddress->text().toStdString());
+    State.PalAddress = ReadField(*editAddress, QStringLiteral("0"));
     LoadPalette();
 }
 
@@ -60,8 +66,7 @@ void TForm1::LoadPalette() {
     const auto choice = LengthChoice(menuLength->currentIndex());
     std::int32_t typed = 1;
     if (choice == LengthChoice::Other) {
-        if (editLength->text().isEmpty() || editLength->text() == u"$") editLength->setText(QStringLiteral("1"));
-        typed = StrToInt(editLength->text().toStdString());
+        typed = ReadField(*editLength, QStringLiteral("1"));
     }
     State.PalLength = PaletteLength(State.FileData, State.PalAddress, choice, typed);
     ClearPalette();

@@ -75,9 +75,10 @@ void TForm1::DrawRGB() {
         }
     }
     const std::uint16_t w = GetColour(State.SelFirst);
-    DrawFrames(255, 255, 0, left + s * LevelOf(w, 0), top, s, s, 2);
-    DrawFrames(255, 128, 0, left + s * LevelOf(w, 1), top + s, s, s, 2);
-    DrawFrames(255, 255, 128, left + s * LevelOf(w, 2), top + 2 * s, s, s, 2);
+    for (int channel = 0; channel < 3; ++channel) {
+        const LevelFrame f = LevelFrameOf(w, channel);
+        DrawFrames(f.red, f.green, f.blue, left + f.x, top + f.y, s, s, LevelFrameThickness);
+    }
 }
 
 void TForm1::areaPalMouseDown(QObject*, TMouseButton Button, Qt::KeyboardModifiers, int X, int Y) {

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 TEST(BrightTable, OddEntriesRepeatEvenOnesAndTheLinearRowStepsBy32) {
     for (int mode = 0; mode < 4; ++mode)
         for (int i = 0; i < 16; i += 2) EXPECT_EQ(BrightTable[mode][i], BrightTable[mode][i + 1]);
@@ -86,6 +85,20 @@ TEST(WordFromRGB, InvertsDisplayRGBOnlyUnderRealAndLinear) {
     }
     EXPECT_TRUE(shadowDiffers);
     EXPECT_TRUE(highlightDiffers);
+}
+
+TEST(WordWithColour, PickedLevelsWithTheOldSpareBits) {
+    const struct {
+        const char* name;
+        std::uint16_t word;
+        RGB picked;
+        std::uint16_t result;
+    } cases[] = {
+        {"white over black", 0x0000, {255, 255, 255}, 0x0EEE}, {"black over white", 0x0EEE, {0, 0, 0}, 0x0000},
+        {"spare bits stay", 0xF111, {224, 0, 0}, 0xF11F},      {"some spare bits stay", 0x1025, {0, 32, 255}, 0x1E21},
+        {"old levels go", 0x0ACE, {31, 63, 95}, 0x0420},       {"every bit set", 0xFFFF, {0, 0, 0}, 0xF111},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WordWithColour(c.word, c.picked), c.result) << c.name;
 }
 
 TEST(SetLevel, ReplacesOneChannelAndKeepsEveryOtherBit) {

@@ -111,6 +111,49 @@ TEST(LevelUnder, RowGivesTheChannelColumnTheLevel) {
     }
 }
 
+// Each row's frame sits on the word's level in that row and has the row's
+// colour; a press inside the frame gives the same channel and level back.
+TEST(LevelFrameOf, FramesTheLevelOfEachRow) {
+    const struct {
+        const char* name;
+        std::uint16_t word;
+        int channel;
+        LevelFrame frame;
+    } cases[] = {
+        {"black, red row", 0x0000, 0, {255, 255, 0, 0, 0}},
+        {"black, green row", 0x0000, 1, {255, 128, 0, 0, LevelSquare}},
+        {"black, blue row", 0x0000, 2, {255, 255, 128, 0, 2 * LevelSquare}},
+        {"red level 7", 0x000E, 0, {255, 255, 0, 7 * LevelSquare, 0}},
+        {"green level 5 of $0A2", 0x00A2, 1, {255, 128, 0, 5 * LevelSquare, LevelSquare}},
+        {"blue level 6 of $C40", 0x0C40, 2, {255, 255, 128, 6 * LevelSquare, 2 * LevelSquare}},
+        {"spare bits do not move it", 0xF111, 0, {255, 255, 0, 0, 0}},
+        {"any other channel is blue", 0x0E00, 5, {255, 255, 128, 7 * LevelSquare, 2 * LevelSquare}},
+    };
+    for (const auto& c : cases) {
+        const LevelFrame f = LevelFrameOf(c.word, c.channel);
+        EXPECT_EQ(f, c.frame) << c.name;
+        const LevelPress press = LevelUnder(f.x + LevelSquare / 2, f.y + LevelSquare / 2);
+        EXPECT_EQ(press.channel, c.channel > 2 ? 2 : c.channel) << c.name;
+        EXPECT_EQ(press.level, LevelOf(c.word, press.channel)) << c.name;
+    }
+}
+
+TEST(BrowserScrollMaximum, WholeRowsPastTheFirstPage) {
+    const struct {
+        std::int32_t fileWords;
+        std::optional<std::int32_t> maximum;
+    } cases[] = {
+        {0, None},
+        {CellsPerPage, None},
+        {CellsPerPage + 1, 0},
+        {CellsPerPage + CellsPerRow - 1, 0},
+        {CellsPerPage + CellsPerRow, 1},
+        {CellsPerPage + 3 * CellsPerRow + 5, 3},
+        {INT32_MAX, INT32_MAX / CellsPerRow - CellRows},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BrowserScrollMaximum(c.fileWords), c.maximum) << c.fileWords << " words";
+}
+
 TEST(BitUnder, SixteenCellsFromBit15Down) {
     const struct {
         int x;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/palette/PaletteLength.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -61,6 +63,24 @@ TEST(WriteWords, TheRangeWrittenReadsBackAsTheNewWords) {
     const Words words = {0x0E00, 0x00E0, 0x000E};
     const WordRange range = WriteWords(data, 10, words);
     EXPECT_EQ(ReadWords(data, range.address, range.words), words);
+}
+
+TEST(FreshListingBuffer, TheWordsOrSixtyFourZeroWords) {
+    const struct {
+        const char* name;
+        Words words;
+        Bytes buffer;
+    } cases[] = {
+        {"one word", {0x0E42}, {0x0E, 0x42}},
+        {"three words, high byte first", {0x0002, 0xF111, 0x0EEE}, {0x00, 0x02, 0xF1, 0x11, 0x0E, 0xEE}},
+        {"no words", {}, Bytes(2 * MaxPaletteLength, 0)},
+    };
+    for (const auto& c : cases) {
+        const ByteArray buffer = FreshListingBuffer(c.words);
+        EXPECT_EQ(Bytes(buffer.begin(), buffer.end()), c.buffer) << c.name;
+    }
+    const Words full(MaxPaletteLength, 0x0ACE);
+    EXPECT_EQ(ReadWords(FreshListingBuffer(full), 0, MaxPaletteLength + 1), full);
 }
 
 TEST(PasteCount, CutAtThePalettesEnd) {

@@ -150,4 +150,21 @@ TEST(IntegerText, HexTextPadsOnlyToTheMinimum) {
     for (const auto& c : cases) EXPECT_EQ(HexText(c.value, c.minDigits), c.text) << c.value;
 }
 
+// Only a field with no digit at all is blank; a blank is no number either.
+TEST(IsBlankNumber, EmptyOrDollarAlone) {
+    const struct {
+        const char* text;
+        bool blank;
+    } cases[] = {
+        {"", true}, {"$", true}, {"$$", false}, {" ", false}, {" $", false}, {"$0", false}, {"0", false}, {"x", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsBlankNumber(c.text), c.blank) << '"' << c.text << '"';
+        std::int32_t value = 0;
+        if (c.blank) {
+            EXPECT_FALSE(TryStrToInt(c.text, value)) << '"' << c.text << '"';
+        }
+    }
+}
+
 }  // namespace

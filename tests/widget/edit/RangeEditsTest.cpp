@@ -95,4 +95,30 @@ INSTANTIATE_TEST_SUITE_P(OddAndEvenCounts, ReverseTest,
                                            ReverseRow{0, 6, {0x000E, 0x000C, 0x000A, 0x0008, 0xF111, 0x0004, 0x0002}}),
                          rows::ByIndex());
 
+// Every edit's words go through WritePaletteWords, which says which bytes it
+// wrote: all the words, or those that fit before the file's end.
+TEST_F(EditTest, WritePaletteWordsSaysWhatItWrote) {
+    const struct {
+        const char* name;
+        int first;
+        Words words;
+        WordRange range;
+    } cases[] = {
+        {"inside the palette", 1, {0x0EEE, 0x0ACE}, {6, 2}},
+        {"past the palette, inside the file", 2, {0x0EEE, 0x0ACE}, {8, 2}},
+        {"cut at the file's end", 3, {0x0EEE, 0x0ACE, 0x0002}, {10, 1}},
+        {"past the file's end", 5, {0x0EEE}, {14, 0}},
+        {"nothing to write", 0, {}, {4, 0}},
+    };
+    for (const auto& c : cases) {
+        OpenPalette({0x0002, 0x0004, 0x0006, 0x0008, 0x000A, 0x000C}, 3, 4);
+        const Words before = AllWords();
+        EXPECT_EQ(form->WritePaletteWords(c.first, c.words), c.range) << c.name;
+        Words expected = before;
+        for (int i = 0; i < c.range.words; ++i)
+            expected[std::size_t(c.range.address / 2 + i)] = c.words[std::size_t(i)];
+        EXPECT_EQ(AllWords(), expected) << c.name;
+    }
+}
+
 }  // namespace

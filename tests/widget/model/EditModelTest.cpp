@@ -129,9 +129,8 @@ protected:
         if (!answer) return;
         confirmed = *answer;
         if (m.length <= 0) return;
-        const unsigned rgb = unsigned(answer->red() >> 5) << 1 | unsigned(answer->green() >> 5) << 5 |
-                             unsigned(answer->blue() >> 5) << 9;
-        m.Set(std::uint16_t((m.Get(m.first) & 0xF111u) | rgb), m.first);
+        const RGB picked{std::uint8_t(answer->red()), std::uint8_t(answer->green()), std::uint8_t(answer->blue())};
+        m.Set(WordWithColour(m.Get(m.first), picked), m.first);
     }
 
     void RangeCommand(Model& m) {
