@@ -7,16 +7,17 @@
 #   test     also every test: Xvfb and its tools, a dark colour scheme
 #            (qt6ct) and GNOME's (the GTK platform theme), Xlib for closing
 #            the window as a window manager does, the desktop file and package checkers, the icon renderer,
-#            hyperfine for ./bench, the m68k assembler that rebuilds the fixture ROM
+#            hyperfine for ./bench, the m68k assembler that rebuilds the fixture ROM,
+#            blastem to run a ROM cromlet-cli put edited and save its state
 #   corpus   also what tools/corpus.py needs: git to export mirrors, lua5.4
-#            for the Sonic disassemblies' build scripts, blastem to take
-#            states of the game images that boot
+#            for the Sonic disassemblies' build scripts (blastem, from the test
+#            list, takes states of the game images that boot)
 set -euo pipefail
 
 mode=${1:-run}
 packages=(cmake g++ ninja-build dpkg-dev qt6-base-dev qt6-wayland libpng-dev zlib1g-dev libcli11-dev fonts-liberation fonts-dejavu-core)
 if [ "$mode" = corpus ]; then
-  packages+=(git lua5.4 blastem)
+  packages+=(git lua5.4)
   mode=test
 fi
 if [ "$mode" = package ] || [ "$mode" = test ]; then
@@ -25,7 +26,7 @@ fi
 if [ "$mode" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick xclip
              qt6ct qt6-gtk-platformtheme libx11-dev desktop-file-utils appstream lintian groff-base librsvg2-bin
-             hyperfine time python3 binutils-m68k-linux-gnu)
+             hyperfine time python3 binutils-m68k-linux-gnu blastem)
 fi
 
 missing=()
