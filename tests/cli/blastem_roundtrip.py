@@ -35,7 +35,7 @@ EDITS = [
      "whole (16 words) at $372"),
     # Line 2's colour 0 is an immediate in the code: only colours 1-15 are stored.
     (2, 0x5A2, "0002 0004 0006 0008 002A 002C 004E 006E 008E 02AE 04CE 06EE 0AEE 0EEE 0888", 4, "0C0C",
-     "15 of 16 words (colours 1 to 15) at $5A2"),
+     "15 of 16 colours in place at $5A0; 1 differs: 0"),
 ]
 
 
