@@ -9,7 +9,14 @@
 
 namespace {
 
+// The address sanitizer's shadow memory does not fit in such a limit: under it
+// the runs go unlimited and every other check stays; the Release build's run
+// checks the memory bound.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t kAddressSpace = 0;
+#else
 constexpr std::uint64_t kAddressSpace = std::uint64_t(64) << 20;
+#endif
 
 std::string Repeated(const std::string& piece, std::size_t bytes) {
     std::string text;
