@@ -14,7 +14,9 @@ TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 sys.path.insert(0, TOOLS)
 import corpus_capture  # noqa: E402
 import corpus_join  # noqa: E402
+import corpus_labels  # noqa: E402
 import corpus_measure  # noqa: E402
+import corpus_refs  # noqa: E402
 from corpus_join import read_bytes, read_json  # noqa: E402
 
 CLI = None
@@ -75,6 +77,97 @@ class JoinTest(unittest.TestCase):
             write(root, {"main.asm": "\tinclude \"gone.asm\"\n\tincbin \"palette/gone.bin\"\n"})
             joined = corpus_join.join(root, "main.asm")
             self.assertEqual(joined.missing, ["gone.asm", "palette/gone.bin"])
+
+
+def as_line(number, address, source, code=""):
+    """A line of the AS assembler's listing: line number, address, code bytes in 20 columns, source."""
+    return "%6d/%8X : %-20s%s\n" % (number, address, code, source)
+
+
+def asm68k_line(address, source, code=""):
+    return "%08X %-27s%s\n" % (address, code, source)
+
+
+# An image with code, a labelled palette file, a table of two unlabelled files, inline colours,
+# inline bytes that are not colours, and a palette file the ROM does not hold where listed.
+LISTED_IMAGE = bytes.fromhex("41fa0004" "4e75") + words(0x0EEE, 0x0000) + words(0x0E00, 0x00E0) \
+    + words(0x000E, 0x0222) + words(0x0444, 0x0666) + bytes([1, 2, 3, 4])
+LISTED_FILES = {"palette/a.bin": words(0x0EEE, 0x0000), "palette/b.bin": words(0x0E00, 0x00E0),
+                "palette/c.bin": words(0x000E, 0x0222), "palette/moved.bin": words(0x0CCC)}
+AS_LISTING = "".join([
+    as_line(1, 0, "Start:"), as_line(2, 0, "\t\tlea\tPal_A(pc),a0", "41FA 0004"), as_line(3, 4, "\t\trts", "4E75"),
+    as_line(4, 6, 'Pal_A:\tbinclude\t"palette/a.bin"'), as_line(5, 0xA, "Pal_Tab:"),
+    as_line(6, 0xA, '\tbinclude\t"palette/b.bin"'), as_line(7, 0xE, '\tbinclude\t"palette/c.bin"\t; cycle'),
+    as_line(8, 0x12, "Pal_Inline:\tdc.w\t$444,$666", "0444 0666"), as_line(9, 0x16, "Bytes:\tdc.b\t1,2,3,4", "0102 0304"),
+    as_line(10, 0x1A, 'Pal_Moved:\tbinclude\t"palette/moved.bin"'), as_line(11, 0x1C, "End:"),
+])
+ASM68K_LISTING = "".join([
+    asm68k_line(0, "Start:"), asm68k_line(0, "\tlea\tPal_A(pc),a0", "41FA 0004"), asm68k_line(4, "\trts", "4E75"),
+    asm68k_line(6, "Pal_A:"), asm68k_line(6, '\tincbin "palette/a.bin"'), asm68k_line(0xA, "Pal_Tab:"),
+    asm68k_line(0xA, '\tincbin "palette/b.bin"'), asm68k_line(0xE, '\tincbin "palette/c.bin"'),
+    asm68k_line(0x12, "pal_inline:"), asm68k_line(0x12, "\tdc.w\t$444,$666", "0444 0666"),
+    asm68k_line(0x16, "Bytes:"), asm68k_line(0x16, "\tdc.b 1,2,3,4", "0102 0304"),
+    asm68k_line(0x1A, 'Pal_Moved:\tincbin "palette/moved.bin"'), asm68k_line(0x1C, "End:"),
+])
+
+
+class ListingTest(unittest.TestCase):
+    """Palette places read from the assembler's listing, in both listing styles."""
+
+    def test_palettes_tables_and_doubts(self):
+        for style, listing, inline in (("AS", AS_LISTING, "Pal_Inline"), ("ASM68K", ASM68K_LISTING, "pal_inline")):
+            with self.subTest(style), tempfile.TemporaryDirectory() as root:
+                write(root, dict(LISTED_FILES, **{"main.lst": listing}))
+                palettes, tables, doubts = corpus_labels.palettes_from_listing(
+                    root, os.path.join(root, "main.lst"), LISTED_IMAGE)
+                self.assertEqual([(p["offset"], p["length"], p["label"], p["file"]) for p in palettes],
+                                 [(6, 2, "Pal_A", "palette/a.bin"), (10, 2, "Pal_Tab", "palette/b.bin"),
+                                  (14, 2, None, "palette/c.bin"), (18, 2, inline, "")])
+                self.assertEqual([(t["offset"], t["length"], t["label"], t["entries"], t["entry_length"])
+                                  for t in tables], [(10, 4, "Pal_Tab", 2, 2)])
+                self.assertEqual(doubts, ["palette/moved.bin: the ROM does not hold it at $1A"])
+
+    def test_a_binclude_slice_is_placed(self):
+        with tempfile.TemporaryDirectory() as root:
+            write(root, {"palette/all.bin": words(0x0111, 0x0222, 0x0444),
+                         "main.lst": as_line(1, 2, 'Pal_Part:\tbinclude\t"palette/all.bin",2,4')})
+            palettes, _, doubts = corpus_labels.palettes_from_listing(
+                root, os.path.join(root, "main.lst"), words(0x4E75, 0x0222, 0x0444))
+            self.assertEqual(([(p["offset"], p["length"]) for p in palettes], doubts), ([(2, 2)], []))
+
+
+class RefsTest(unittest.TestCase):
+    # (what, code words at 0, target of a (d16,PC) or (d8,PC,Xn) source operand, or None)
+    CASES = [
+        ("lea d16(pc),a0", [0x41FA, 0x0010], ("d16", 0x12)),
+        ("move.w d16(pc),d0", [0x303A, 0xFFFE], ("d16", 0)),
+        ("movem.l d16(pc),d0-d7: the mask comes first", [0x4CFA, 0x00FF, 0x0010], ("d16", 0x14)),
+        ("cmp.w d16(pc),d1", [0xB27A, 0x0008], ("d16", 0x0A)),
+        ("adda.l d16(pc),a1", [0xD3FA, 0x0004], ("d16", 0x06)),
+        ("lea d8(pc,d0.w),a0", [0x41FB, 0x0006], ("d8", 0x08)),
+        ("a 68020 scale or full extension word is not a 68000 index", [0x41FB, 0x0306], None),
+        ("add.w d0,d16(pc) is not a source operand", [0xD17A, 0x0010], None),
+        ("jmp d16(pc) jumps, it reads no data", [0x4EFA, 0x0010], None),
+        ("mulu d16(pc),d0 is not and", [0xC0FA, 0x0010], None),
+        ("lea (a0),a1 has no displacement", [0x43D0, 0x0010], None),
+    ]
+
+    def test_pc_relative_targets(self):
+        for what, code, expected in self.CASES:
+            with self.subTest(what):
+                d16, d8 = corpus_refs.pc_targets(words(*code) + bytes(4))
+                got = [("d16", t) for t in d16] + [("d8", t) for t in d8]
+                self.assertEqual(got, [expected] if expected else [])
+
+    def test_each_palette_says_how_it_is_reached(self):
+        # a long pointer to the first palette, lea d16(pc) to the second, the third reached by neither
+        image = words(0x0000, 0x000C, 0x43FA, 0x000A, 0x4E75, 0x4E75) + words(0x0EEE, 0x0E00) * 3
+        manifest = {"palettes": [{"offset": 12, "length": 2}, {"offset": 16, "length": 2},
+                                 {"offset": 20, "length": 2}]}
+        measured = corpus_refs.measure(image, manifest)
+        self.assertEqual([(p["long"], p["d16"]) for p in measured["palettes"]],
+                         [(True, False), (False, True), (False, False)])
+        self.assertEqual((measured["d16_targets"], measured["d16_false"]), (1, 0))
 
 
 class FindOutputTest(unittest.TestCase):
