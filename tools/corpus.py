@@ -7,7 +7,8 @@ Usage:
                                 bare mirrors (OWNER+NAME/repo); OUT gets one image and one
                                 manifest per game, the states, HELDOUT, README.txt and READY.
                                 GAMES.json replaces the list of games: objects with name,
-                                repository, main, and optionally heldout, build and rom
+                                repository, main, and optionally heldout, build, rom, listing,
+                                root, env, start and states (false: take no emulator states)
   corpus.py table OUT CLI       scan every image with CLI, print the quality table (Markdown)
   corpus.py refs OUT            per built image, how many palettes a 32-bit pointer, a (d16,PC) operand or
                                 a (d8,PC,Xn) operand reaches, and how many such targets the whole file has
@@ -33,12 +34,16 @@ from corpus_join import read_bytes, read_json
 # the disassembly's own tools in a copy of its checkout (its ROM is "rom"), and joined if that fails;
 # "listing" names the listing the build leaves, whose addresses place every palette exactly ("env"
 # asks the AS assembler for one through ASCMD where the build script does not); "start" lists the
-# seconds at which Start is pressed while taking its emulator states. Landstalker's assembler runs
-# on Windows only: it is joined. Sonic 3's top file is s3.asm: the combined game's source is too
-# large for some mirrors; Sonic & Knuckles, built from the same sources, is left out because it
-# shares Sonic 3's palettes and Sonic 3 is held out. Shining Force II, Alien Soldier and Flicky are
-# left out: their data is split from a ROM the repositories do not hold. Kid Chameleon's is split
-# from the ROM its repository holds, by its own script.
+# seconds at which Start is pressed while taking its emulator states. Where a build script also
+# makes 32X or CD images, only its Mega Drive line is run. Kid Chameleon's data is split from the
+# ROM its repository holds, by its own script. Landstalker's and TANGLEWOOD's assemblers run on
+# Windows or DOS only: they are joined. Sonic 3's top file is s3.asm: the combined game's source is
+# too large for some mirrors; Sonic & Knuckles, built from the same sources, is left out because it
+# shares Sonic 3's palettes and Sonic 3 is held out. Left out too: Shining Force II, Alien Soldier
+# and Flicky (data split from a ROM their repositories do not hold), the Sonic 1 prototype (its
+# includes differ from its files in letter case: it builds on Windows only).
+AS_MD = "mkdir -p out && tools/AS/linux/asl %s.asm -q -xx -c -A -olist out/rom_md.lst -A -L%s && " \
+        "python3 tools/p2bin.py %s.p out/rom_md.bin"
 GAMES = [
     {"name": "sonic1", "repository": "sonicretro/s1disasm", "main": "sonic.asm", "build": ["lua5.4", "build.lua"],
      "rom": "s1built.bin", "listing": "sonic.lst", "start": [12]},
@@ -48,6 +53,17 @@ GAMES = [
      "build": ["sh", "-c", "bash build.sh && tools/linux/clownassembler_asm68k"
                " /p puyo.asm,out/listed.bin,out/puyo.sym,out/puyo.lst"],
      "rom": "out/puyobuilt.bin", "listing": "out/puyo.lst", "start": [8, 14]},
+    {"name": "gemanikona", "repository": "GenesisFan64/GemaNikona", "main": "MD_MARS/md.asm",
+     "build": ["sh", "-c", "cd MD_MARS && " + AS_MD % ("md", " -D MCD=0,MARS=0,MARSCD=0,WPATCH=0", "md")],
+     "rom": "MD_MARS/out/rom_md.bin", "listing": "MD_MARS/out/rom_md.lst", "root": "MD_MARS", "start": [8]},
+    {"name": "pulsemini", "repository": "GenesisFan64/PulseMini-MD", "main": "main.asm",
+     "build": ["sh", "-c", AS_MD % ("main", "", "main")],
+     "rom": "out/rom_md.bin", "listing": "out/rom_md.lst"},
+    {"name": "marsiano", "repository": "GenesisFan64/Marsiano-MARS", "main": "main.asm",
+     "build": ["sh", "-c", AS_MD % ("main", " -D MCD=0,MARS=0,MARSCD=0,PICO=0,EMU=1", "main")],
+     "rom": "out/rom_md.bin", "listing": "out/rom_md.lst", "start": [8]},
+    {"name": "tanglewood", "repository": "BigEvilCorporation/TANGLEWOOD",
+     "main": "bigevilframework/TANGLEWD/TANGLEWD.ASM"},
     {"name": "sonic3", "repository": "sonicretro/skdisasm", "main": "s3.asm", "heldout": True,
      "build": ["lua5.4", "buildS3.lua"], "rom": "s3built.bin", "listing": "s3.lst", "start": [12, 15]},
     {"name": "kid", "repository": "sonicretro/kid-chameleon-disasm", "main": "kid.asm", "heldout": True,
@@ -178,7 +194,10 @@ def built_image(game, work, joined):
     image = read_bytes(os.path.join(work, game["rom"]))
     listing = os.path.join(work, game["listing"]) if game.get("listing") else None
     if listing and os.path.isfile(listing):
-        palettes, tables, doubts = corpus_labels.palettes_from_listing(work, listing, image)
+        # The listing names files from the folder the assembler ran in ("root" of the checkout).
+        base = game.get("root", "")
+        palettes, tables, doubts = corpus_labels.palettes_from_listing(os.path.join(work, base), listing, image)
+        palettes = [dict(p, file=os.path.join(base, p["file"]) if p["file"] else "") for p in palettes]
         for doubt in doubts:
             print("%s: %s" % (name, doubt), file=sys.stderr)
         if palettes:
@@ -215,7 +234,7 @@ def build(sources, out, games):
         with open(os.path.join(out, name + ".json"), "w") as f:
             json.dump(manifest, f, indent=1)
         corpus_states.make(out, manifest, image)
-        if method == "built":
+        if method == "built" and game.get("states", True):
             corpus_capture.capture(out, manifest, game.get("start", []))
         print("%s: %s, %d bytes, %d palettes, %d tables (%d palette files not colour words)"
               % (name, method, len(image), len(palettes), len(tables), len(manifest["left_out"])))

@@ -9,16 +9,13 @@ A label over several palette files with no label of their own is a table, one en
 import os
 import re
 
-from corpus_join import PALETTE_PATH, colour_words, number, read_bytes
+from corpus_join import PALETTE_NAME, PALETTE_PATH, colour_words, number, read_bytes
 
 AS_LINE = re.compile(r"^\s*(?:\(\d+\))?\s*\d+/\s*([0-9A-F]+) : (.*)$")
 ASM68K_LINE = re.compile(r"^([0-9A-F]{8}) (.*)$")
 INCLUDE = re.compile(r"""(?:^|\s)b?include\s+"([^"]+)"(.*)$|(?:^|\s)incbin\s+['"]([^'"]+)['"](.*)$""", re.I)
 LABEL = re.compile(r"(?:^|\s)([A-Za-z_][\w.]*):")
 DATA = re.compile(r"(?:^|\s)dc\.[bw]\s", re.I)
-# Pal_Title, pal_general, Palette_Sega, SegaPal: a name that says it holds colours; Palette_to_VRAM
-# and PalCycle_* are code, skipped because what follows them is not data.
-PALETTE_NAME = re.compile(r"(^|_)pal(ette)?($|_|[A-Z0-9])|[a-z]Pal$", re.I)
 
 
 def statements(path):

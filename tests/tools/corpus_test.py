@@ -60,6 +60,14 @@ class JoinTest(unittest.TestCase):
         ("an odd file is padded, a palette file of non-colours is left out",
          "\tincbin \"art/odd.bin\"\n\tincbin \"palette/packed.bin\"\n",
          {"art/odd.bin": b"\x01", "palette/packed.bin": PACKED}, "0100" + PACKED.hex(), []),
+        ("a palette-named label over colour words is a palette, its padding included",
+         "palette_b:\n\tdc.w\t0x0C66,0x0004\n\tdc.w\t0x0000,0x0000\nOther:\n\tdc.w\t5\n", {},
+         "0c660004000000000005", [(0, 4)]),
+        ("words that are not all colours, or code, under a palette name are no palette",
+         "Pal_Bad:\n\tdc.w $0123,$0EEE\nPalCycle_GHZ:\n\tmove.w d0,d1\n\tdc.w $0EEE,$0EEE\n", {},
+         "01230eee" + RTS + "0eee0eee", []),
+        ("an inline palette ends where words that are not numbers start",
+         "SegaPal:\tdc.w $0EEE,$0E00\n\tdc.w Label-Table\n", {}, "0eee0e00" + RTS, [(0, 2)]),
         ("includes are followed from the top folder", "\tinclude \"sub/more.asm\"\n\trts\n",
          {"sub/more.asm": "\tincbin \"palette/e.bin\"\n", "palette/e.bin": words(0x0C00)}, "0c00" + RTS, [(0, 1)]),
     ]
@@ -71,6 +79,19 @@ class JoinTest(unittest.TestCase):
                 joined = corpus_join.join(root, "main.asm")
                 self.assertEqual(bytes(joined.image).hex(), image)
                 self.assertEqual([(p["offset"], p["length"]) for p in joined.palettes], palettes)
+
+    def test_macro_includes_and_dos_paths(self):
+        # The top file sits in a folder the assembler runs in; paths are DOS-style, in another case.
+        macros = "INCLUDE_ASSET: macro label,path\n\tincbin '\\path'\n\tendm\n"
+        with tempfile.TemporaryDirectory() as root:
+            write(root, {"GAME/MAIN.ASM": macros + "\tinclude 'assets\\pals.asm'\n"
+                                             "\tINCLUDE_ASSET Pal_Title, palette\\title.bin\n",
+                         "GAME/ASSETS/PALS.ASM": "palette_sky:\n\tdc.w\t0x0C66,0x0E00\n",
+                         "GAME/PALETTE/TITLE.BIN": words(0x0EEE, 0x0000)})
+            joined = corpus_join.join(root, "GAME/MAIN.ASM")
+            self.assertEqual((bytes(joined.image).hex(), joined.missing), ("0c660e000eee0000", []))
+            self.assertEqual([(p["offset"], p["length"], p["file"], p["label"]) for p in joined.palettes],
+                             [(0, 2, "GAME/ASSETS/PALS.ASM", "palette_sky"), (4, 2, "GAME/PALETTE/TITLE.BIN", None)])
 
     def test_missing_files_are_listed_not_fatal(self):
         with tempfile.TemporaryDirectory() as root:
@@ -263,6 +284,20 @@ class ScanShapeTest(unittest.TestCase):
         self.assertEqual(cells["Top 10 real"], "1/10")
         self.assertTrue(cells["Tables above byte tables"].startswith("yes"), cells)
 
+    def test_a_row_is_real_when_it_starts_at_or_inside_a_known_place(self):
+        manifest = {"game": "made", "image": "made.bin", "method": "join",
+                    "palettes": [{"offset": 8, "length": 4, "file": "a"}],
+                    "tables": [{"offset": 32, "length": 8, "label": "Tab", "entries": 2, "entry_length": 4}]}
+        image = words(*range(0, 0x0E00, 0x0100))[:48]
+        rows = [{"address": 0, "length": 8},  # runs into the palette from before: not real
+                {"address": 10, "length": 2},  # inside the palette
+                {"address": 36, "length": 2},  # inside the table
+                {"address": 48, "length": 2}]  # just past the table
+        with tempfile.TemporaryDirectory() as out:
+            write(out, {"made.bin": image})
+            row = corpus_measure.table_row(out, manifest, fake_scan(out, rows))
+        self.assertEqual(dict(zip(corpus_measure.TABLE_HEADER, row))["Top 10 real"], "2/10")
+
     def test_a_byte_table_above_a_table_is_reported(self):
         manifest = {"game": "made", "image": "made.bin", "method": "join",
                     "palettes": [{"offset": 8, "length": 4, "file": "a"}, {"offset": 16, "length": 4, "file": "b"}]}
@@ -313,7 +348,7 @@ class EndToEndTest(unittest.TestCase):
 
             table = run("table", out, CLI)
             self.assertEqual(table.returncode, 0, table.stderr)
-            tuning, heldout = table.stdout.split("Held-out games")
+            tuning, heldout = table.stdout.split("Held-out data joins")
             self.assertIn("| tuned | join | 2 |", tuning)
             self.assertIn("| mirrored | join | 2 |", tuning)
             self.assertIn("| kept | join | 2 |", heldout)
@@ -324,6 +359,41 @@ class EndToEndTest(unittest.TestCase):
             rows = [line.split(" | ") for line in found.stdout.splitlines() if line.startswith("| tuned")]
             self.assertEqual(len(rows), 1, found.stdout)
             self.assertEqual(rows[0][1:4], ["made", "4", "16"])  # four states of four lines
+
+
+    def test_built_games_placed_by_their_listing(self):
+        with tempfile.TemporaryDirectory() as work:
+            sources, out = os.path.join(work, "sources"), os.path.join(work, "out")
+            script = os.path.join(TOOLS, "corpus.py")
+            run = lambda *args: subprocess.run([sys.executable, script] + list(args), stdout=subprocess.PIPE,
+                                               stderr=subprocess.PIPE, text=True)
+            # A game built by its own command, placed by its listing; one whose build fails is joined.
+            write(os.path.join(sources, "listed"), {
+                "game/main.asm": "\tbinclude \"palette/a.bin\"\n", "game/palette/a.bin": words(0x0EEE, 0x0000),
+                "made.src": bytes.fromhex("41fa0004" "4e75") + words(0x0EEE, 0x0000) * 2,
+                "made.lsts": as_line(1, 0, "\tlea\tPal_A(pc),a0", "41FA 0004") + as_line(2, 4, "\trts", "4E75")
+                + as_line(3, 6, 'Pal_A:\tbinclude\t"palette/a.bin"')})
+            write(os.path.join(sources, "broken"), {"main.asm": "\tbinclude \"palette/a.bin\"\n",
+                                                    "palette/a.bin": words(0x0EEE), "out.bin": b"old"})
+            games = [{"name": "listed", "repository": "someone/listed", "main": "game/main.asm", "root": "game",
+                      "build": ["sh", "-c", "cp made.src game/out.bin && cp made.lsts game/out.lst"],
+                      "rom": "game/out.bin", "listing": "game/out.lst", "states": False},
+                     {"name": "broken", "repository": "someone/broken", "main": "main.asm",
+                      "build": ["sh", "-c", "exit 3"], "rom": "out.bin"}]
+            write(work, {"built.json": json.dumps(games)})
+            built = run("build", sources, out, os.path.join(work, "built.json"))
+            self.assertEqual(built.returncode, 0, built.stderr)
+            listed = read_json(os.path.join(out, "listed.json"))
+            self.assertEqual((listed["method"], read_bytes(os.path.join(out, "listed.bin"))[:4].hex()),
+                             ("built", "41fa0004"))
+            self.assertEqual([(p["offset"], p["label"], p["file"], p["how"], p["also"]) for p in listed["palettes"]],
+                             [(6, "Pal_A", "game/palette/a.bin", "listing", [10])])
+            self.assertIn("the build failed (status 3)", built.stderr)
+            self.assertEqual(read_json(os.path.join(out, "broken.json"))["method"], "join")
+            refs = run("refs", out)
+            self.assertEqual(refs.returncode, 0, refs.stderr)
+            self.assertIn("| listed | 1 | 0 (0 %) | 1 (100 %) |", refs.stdout)
+            self.assertNotIn("broken", refs.stdout)
 
 
 if __name__ == "__main__":
