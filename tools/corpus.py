@@ -243,7 +243,31 @@ def build(sources, out, games):
         f.write("".join(game["name"] + "\n" for game in games if game.get("heldout")))
     with open(os.path.join(out, "README.txt"), "w") as f:
         f.write(README)
+    with open(os.path.join(out, "STATUS.md"), "w") as f:
+        f.write(status(out))
     open(os.path.join(out, "READY"), "w").close()
+
+
+def status(out):
+    """A short summary of the corpus in out: each game, how its image was made and placed, its states."""
+    lines = ["# Corpus status", "", "Rebuilt by tools/corpus.py build; README.txt says what each file holds.",
+             "Held out of all tuning: " + ", ".join(open(os.path.join(out, "HELDOUT")).read().split()) + ".", "",
+             "| game | held out | image | palettes | placed by | tables | emulator states | boots | lines matched |",
+             "|---|---|---|---|---|---|---|---|---|"]
+    for manifest in manifests(out):
+        how = {}
+        for palette in manifest["palettes"]:
+            kind = palette.get("how", "join").split(",")[0].split(":")[0]
+            how[kind] = how.get(kind, 0) + 1
+        live_path = os.path.join(out, "states", manifest["game"] + "-live.json")
+        live = read_json(live_path) if os.path.isfile(live_path) else None
+        lines.append("| %s | %s | %s | %d | %s | %d | %s | %s | %s |" % (
+            manifest["game"], "yes" if manifest.get("heldout") else "no", manifest["method"],
+            len(manifest["palettes"]), ", ".join("%s %d" % kv for kv in sorted(how.items())),
+            len(manifest.get("tables", [])), len(live["states"]) if live else "-",
+            ("yes" if live.get("boots") else "no") if live else "-",
+            sum(len(state["lines"]) for state in live["states"]) if live else "-"))
+    return "\n".join(lines) + "\n"
 
 
 def manifests(out):

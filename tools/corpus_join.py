@@ -60,6 +60,18 @@ def colour_words(data):
     return all((data[i] << 8 | data[i + 1]) & 0xF111 == 0 for i in range(0, len(data), 2))
 
 
+def spare_bits(data):
+    """How many words of a palette file use bits the video chip ignores (Kid Chameleon keeps 4-bit
+    levels such as $0ACF; Sonic 3's water palettes hold $0CB8), or None when the file is not whole
+    12-bit words and so no palette."""
+    if len(data) < 2 or len(data) % 2:
+        return None
+    values = [data[i] << 8 | data[i + 1] for i in range(0, len(data), 2)]
+    if any(v & 0xF000 for v in values):
+        return None
+    return sum(1 for v in values if v & 0x0111)
+
+
 def split_statement(line):
     """(directive, arguments) of a source line, its label and comment removed."""
     line = COMMENT.sub("", line.rstrip("\n"))
@@ -159,10 +171,11 @@ class Join:
         self.align()
         relative = os.path.relpath(found, self.root)
         if PALETTE_PATH.search(relative):
-            if colour_words(data):
+            spare = spare_bits(data)
+            if spare is not None:
                 label = self.label if self.label_at == len(self.image) else None
-                self.palettes.append({"offset": len(self.image), "length": len(data) // 2, "file": relative,
-                                      "label": label})
+                self.palettes.append(dict({"offset": len(self.image), "length": len(data) // 2, "file": relative,
+                                           "label": label}, **({"spare_bits": spare} if spare else {})))
             else:
                 self.skipped.append(relative)
         self.image += data

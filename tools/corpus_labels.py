@@ -9,7 +9,7 @@ A label over several palette files with no label of their own is a table, one en
 import os
 import re
 
-from corpus_join import PALETTE_NAME, PALETTE_PATH, colour_words, number, read_bytes
+from corpus_join import PALETTE_NAME, PALETTE_PATH, colour_words, number, read_bytes, spare_bits
 
 AS_LINE = re.compile(r"^\s*(?:\(\d+\))?\s*\d+/\s*([0-9A-F]+) : (.*)$")
 ASM68K_LINE = re.compile(r"^([0-9A-F]{8}) (.*)$")
@@ -71,7 +71,8 @@ def resolve(root, path):
 def palettes_from_listing(root, listing, image):
     """(palettes, tables, doubts) from a listing of image assembled in root.
 
-    Each palette is {"offset", "length" (words), "file", "label", "how"}; a table is a label over
+    Each palette is {"offset", "length" (words), "file", "label", "how", and "spare_bits" when some
+    of a file's words use bits the video chip ignores}; inline words must be clean colours. A table is a label over
     several palette files back to back, {"offset", "length", "label", "entries", "entry_length",
     "how"}; doubts name the places where the ROM does not hold what the listing says."""
     entries = read_listing(listing)
@@ -84,13 +85,14 @@ def palettes_from_listing(root, listing, image):
                 continue
             data = slice_of(read_bytes(found), entry["extra"])
             at = entry["address"]
-            if not colour_words(data):
+            spare = spare_bits(data)
+            if spare is None:
                 continue
             if image[at : at + len(data)] != data or at % 2:
                 doubts.append("%s: the ROM does not hold it at $%X" % (entry["include"], at))
                 continue
-            palettes.append({"offset": at, "length": len(data) // 2, "file": os.path.relpath(found, root),
-                             "label": entry["label"], "how": "listing"})
+            palettes.append(dict({"offset": at, "length": len(data) // 2, "file": os.path.relpath(found, root),
+                                  "label": entry["label"], "how": "listing"}, **({"spare_bits": spare} if spare else {})))
         elif entry["label"] and entry["data"] and PALETTE_NAME.search(entry["label"]):
             palette = inline_palette(entries, number_, image)
             if palette:

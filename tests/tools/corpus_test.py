@@ -93,6 +93,15 @@ class JoinTest(unittest.TestCase):
             self.assertEqual([(p["offset"], p["length"], p["file"], p["label"]) for p in joined.palettes],
                              [(0, 2, "GAME/ASSETS/PALS.ASM", "palette_sky"), (4, 2, "GAME/PALETTE/TITLE.BIN", None)])
 
+    def test_palette_files_with_bits_the_chip_ignores(self):
+        # 4-bit levels ($0ACF) are kept and counted; a word above 12 bits makes the file no palette.
+        with tempfile.TemporaryDirectory() as root:
+            write(root, {"main.asm": "\tincbin \"palette/kid.bin\"\n\tincbin \"palette/map.bin\"\n",
+                         "palette/kid.bin": words(0x0ACF, 0x0222, 0x0FCA), "palette/map.bin": words(0x2001, 0x0002)})
+            joined = corpus_join.join(root, "main.asm")
+            self.assertEqual([(p["file"], p.get("spare_bits")) for p in joined.palettes], [("palette/kid.bin", 2)])
+            self.assertEqual(joined.skipped, ["palette/map.bin"])
+
     def test_missing_files_are_listed_not_fatal(self):
         with tempfile.TemporaryDirectory() as root:
             write(root, {"main.asm": "\tinclude \"gone.asm\"\n\tincbin \"palette/gone.bin\"\n"})
