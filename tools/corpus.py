@@ -52,7 +52,7 @@ GAMES = [
     {"name": "puyo", "repository": "Nasina7/puyodisasm", "main": "puyo.asm",
      "build": ["sh", "-c", "bash build.sh && tools/linux/clownassembler_asm68k"
                " /p puyo.asm,out/listed.bin,out/puyo.sym,out/puyo.lst"],
-     "rom": "out/puyobuilt.bin", "listing": "out/puyo.lst", "start": [8, 14]},
+     "rom": "out/puyobuilt.bin", "listing": "out/puyo.lst"},
     {"name": "gemanikona", "repository": "GenesisFan64/GemaNikona", "main": "MD_MARS/md.asm",
      "build": ["sh", "-c", "cd MD_MARS && " + AS_MD % ("md", " -D MCD=0,MARS=0,MARSCD=0,WPATCH=0", "md")],
      "rom": "MD_MARS/out/rom_md.bin", "listing": "MD_MARS/out/rom_md.lst", "root": "MD_MARS", "start": [8]},
@@ -248,12 +248,27 @@ def build(sources, out, games):
     open(os.path.join(out, "READY"), "w").close()
 
 
+def padded(image, palette):
+    """True when the palette ends in three or more copies of one word, as tools pad unused colours."""
+    end = palette["offset"] + 2 * palette["length"]
+    tail = [bytes(image[at : at + 2]) for at in range(end - 6, end, 2)]
+    return palette["length"] >= 6 and tail[0] == tail[1] == tail[2]
+
+
 def status(out):
     """A short summary of the corpus in out: each game, how its image was made and placed, its states."""
     lines = ["# Corpus status", "", "Rebuilt by tools/corpus.py build; README.txt says what each file holds.",
-             "Held out of all tuning: " + ", ".join(open(os.path.join(out, "HELDOUT")).read().split()) + ".", "",
-             "| game | held out | image | palettes | placed by | tables | emulator states | boots | lines matched |",
-             "|---|---|---|---|---|---|---|---|---|"]
+             "Held out of all tuning: " + ", ".join(open(os.path.join(out, "HELDOUT")).read().split()) + ".",
+             "built: the ROM the repository's own build makes; join: its binary includes and data lines in",
+             "source order (not bootable). Placed by listing: the assembler's listing gives each palette's",
+             "address (exact); search: the first place holding the file's words; join: where the join wrote it.",
+             "Emulator states: blastem quick saves from power on (states/GAME-NNs.state); boots: some state has",
+             "colours in colour memory; lines matched: state lines whose colours mostly sit at a known palette.", "",
+             "Padded: palettes ending in three or more copies of one word ($0000s, a placeholder colour);",
+             "spare bits: palettes with words using bits the video chip ignores.", "",
+             "| game | held out | image | palettes | placed by | tables | padded | spare bits | emulator states "
+             "| boots | lines matched |",
+             "|---|---|---|---|---|---|---|---|---|---|---|"]
     for manifest in manifests(out):
         how = {}
         for palette in manifest["palettes"]:
@@ -261,10 +276,12 @@ def status(out):
             how[kind] = how.get(kind, 0) + 1
         live_path = os.path.join(out, "states", manifest["game"] + "-live.json")
         live = read_json(live_path) if os.path.isfile(live_path) else None
-        lines.append("| %s | %s | %s | %d | %s | %d | %s | %s | %s |" % (
+        image = read_bytes(os.path.join(out, manifest["image"]))
+        lines.append("| %s | %s | %s | %d | %s | %d | %d | %d | %s | %s | %s |" % (
             manifest["game"], "yes" if manifest.get("heldout") else "no", manifest["method"],
             len(manifest["palettes"]), ", ".join("%s %d" % kv for kv in sorted(how.items())),
-            len(manifest.get("tables", [])), len(live["states"]) if live else "-",
+            len(manifest.get("tables", [])), sum(1 for p in manifest["palettes"] if padded(image, p)),
+            sum(1 for p in manifest["palettes"] if p.get("spare_bits")), len(live["states"]) if live else "-",
             ("yes" if live.get("boots") else "no") if live else "-",
             sum(len(state["lines"]) for state in live["states"]) if live else "-"))
     return "\n".join(lines) + "\n"

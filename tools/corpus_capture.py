@@ -68,11 +68,18 @@ def inside_x(rom, folder, name, presses):
     env = dict(os.environ, HOME=home, SDL_AUDIODRIVER="dummy")
     emulator = subprocess.Popen([BLASTEM, "-g", rom], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        window = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "BlastEm"],
-                                stdout=subprocess.PIPE, text=True).stdout.split()[0]
+        windows = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "BlastEm"],
+                                 stdout=subprocess.PIPE, text=True).stdout.split()
+        if not windows:
+            print("%s: blastem showed no window" % name, file=sys.stderr)
+            return
+        window = windows[0]
         began, saved = time.time(), os.path.join(home, ".local", "share", "blastem", name, "quicksave.state")
         events = sorted([(m, "grave") for m in MOMENTS] + [(float(p), "Return") for p in presses.split(",") if p])
         for moment, key in events:
+            if emulator.poll() is not None:
+                print("%s: blastem stopped before %d s" % (name, moment), file=sys.stderr)
+                break
             time.sleep(max(0, began + moment - time.time()))
             if key == "Return":
                 subprocess.run(["xdotool", "keydown", "--window", window, "Return"])
@@ -86,9 +93,8 @@ def inside_x(rom, folder, name, presses):
                 if os.path.exists(saved) and os.path.getmtime(saved) != before:
                     break
             time.sleep(0.5)
-            if emulator.poll() is not None or not os.path.exists(saved):
-                print("%s: blastem took no state at %d s (it %s)" % (name, moment, "stopped" if emulator.poll()
-                      is not None else "saved nothing"), file=sys.stderr)
+            if not os.path.exists(saved):
+                print("%s: blastem saved no state at %d s" % (name, moment), file=sys.stderr)
                 continue
             shutil.copy(saved, os.path.join(folder, "%s-%02ds.state" % (name, moment)))
     finally:

@@ -398,6 +398,9 @@ class EndToEndTest(unittest.TestCase):
             self.assertEqual([(p["offset"], p["label"], p["file"], p["how"], p["also"]) for p in listed["palettes"]],
                              [(6, "Pal_A", "game/palette/a.bin", "listing", [10])])
             self.assertIn("the build failed (status 3)", built.stderr)
+            status = read_bytes(os.path.join(out, "STATUS.md")).decode()
+            self.assertIn("| listed | no | built | 1 | listing 1 | 0 | 0 | 0 |", status)
+            self.assertIn("| broken | no | join | 1 | join 1 |", status)
             self.assertEqual(read_json(os.path.join(out, "broken.json"))["method"], "join")
             refs = run("refs", out)
             self.assertEqual(refs.returncode, 0, refs.stderr)
