@@ -118,8 +118,13 @@ def checkout(sources, repository, main, out):
     if not os.path.isdir(mirror):
         return None, None
     target = os.path.join(out, "src", name)
-    if not os.path.isfile(os.path.join(target, main)):
-        os.makedirs(target, exist_ok=True)
+    head = subprocess.run(["git", "--git-dir", mirror, "rev-parse", "HEAD"], stdout=subprocess.PIPE,
+                          text=True).stdout.strip()
+    exported = os.path.join(target, ".corpus-commit")  # which commit the export holds
+    if not (os.path.isfile(os.path.join(target, main)) and os.path.isfile(exported)
+            and read_bytes(exported).decode() == head):
+        shutil.rmtree(target, ignore_errors=True)
+        os.makedirs(target)
         # Mirrors may lack their largest files; export what is there.
         listing = subprocess.run(["git", "--git-dir", mirror, "ls-tree", "-r", "HEAD"], stdout=subprocess.PIPE,
                                  text=True, check=True).stdout.splitlines()
@@ -131,8 +136,9 @@ def checkout(sources, repository, main, out):
         archive = subprocess.run(["git", "--literal-pathspecs", "--git-dir", mirror, "archive", "HEAD", "--"] + present,
                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True).stdout
         subprocess.run(["tar", "-x", "-C", target], input=archive, check=True)
-    head = subprocess.run(["git", "--git-dir", mirror, "rev-parse", "HEAD"], stdout=subprocess.PIPE, text=True)
-    return target, head.stdout.strip()
+        with open(exported, "w") as f:
+            f.write(head)
+    return target, head
 
 
 def commit_of(folder):

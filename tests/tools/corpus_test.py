@@ -12,6 +12,7 @@ import unittest
 
 TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
 sys.path.insert(0, TOOLS)
+import corpus  # noqa: E402
 import corpus_capture  # noqa: E402
 import corpus_join  # noqa: E402
 import corpus_labels  # noqa: E402
@@ -354,6 +355,15 @@ class EndToEndTest(unittest.TestCase):
                              [(2, 64, "palette/ramps.bin"), (132, 13, "palette/short.bin")])
             self.assertEqual(read_bytes(os.path.join(out, "mirrored.bin")), read_bytes(os.path.join(out, "tuned.bin")))
             self.assertTrue(os.path.isfile(os.path.join(out, "src", "mirrored", "palette", "ramps.bin")))
+            # A mirror whose HEAD moved is exported again, not read from the stale export.
+            git("-C", os.path.join(sources, "kept"), "rm", "-q", "palette/short.bin")
+            git("-C", os.path.join(sources, "kept"), "commit", "-q", "-m", "less")
+            git("--git-dir", mirror, "fetch", "-q", os.path.join(sources, "kept"), "+HEAD:refs/heads/master")
+            git("--git-dir", mirror, "symbolic-ref", "HEAD", "refs/heads/master")
+            root, commit = corpus.checkout(sources, "someone/mirrored", "main.asm", out)
+            self.assertFalse(os.path.exists(os.path.join(root, "palette", "short.bin")))
+            self.assertEqual(commit, subprocess.run(["git", "--git-dir", mirror, "rev-parse", "HEAD"],
+                                                    stdout=subprocess.PIPE, text=True).stdout.strip())
 
             table = run("table", out, CLI)
             self.assertEqual(table.returncode, 0, table.stderr)
