@@ -18,14 +18,6 @@ void Fail(const std::string& subject, const std::string& reason, int status) {
     throw CliFailure{subject, reason, status};
 }
 
-void Fail(const std::string& subject, const EInOutError& error) {
-    // The program's own words where they name a cause the number does not.
-    const bool named = error.SystemError == 0 || error.ErrorCode == iocode::kNoReader;
-    Fail(subject, named ? error.what() : std::strerror(error.SystemError));
-}
-
-void Fail(const InputFileError& error) { Fail(error.path, error.reason); }
-
 void Warn(const std::string& subject, const std::string& reason) {
     std::fprintf(stderr, "cromlet-cli: %s: %s\n", subject.c_str(), reason.c_str());
 }
@@ -116,30 +108,32 @@ int FinishOutput(int status) {
     return status == 0 ? ExitFailure : status;
 }
 
-std::unique_ptr<InputFile> OpenInput(const std::string& path) {
-    try {
-        return std::make_unique<InputFile>(path);
-    } catch (const InputFileError& e) {
-        Fail(e);
-    }
-}
+std::unique_ptr<InputFile> OpenInput(const std::string& path) { return std::make_unique<InputFile>(path); }
 
 std::unique_ptr<InputFile> OpenSeekableInput(const std::string& path) {
     auto input = OpenInput(path);
     try {
         input->ReadIntoMemory(MemoryInputLimit);
-    } catch (const InputFileError& e) {
+    } catch (const InputTooLarge& e) {
         // A regular file of that size would be read at offsets.
-        Fail(e.path, e.reason + "; copy it to a file first");
+        Fail(e.subject, e.reason + "; copy it to a file first");
     }
     return input;
 }
 
-void WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes) {
     if (path == "-") return WriteStandardOutput(bytes.data(), bytes.size());
     try {
         WriteWholeFile(path, bytes.data(), bytes.size());
     } catch (const EInOutError& e) {
-        Fail(path, e);
+        throw FileErrorOf(path, e);
+    }
+}
+
+void RewriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    try {
+        WriteLoadedFile(path, bytes.data(), bytes.size());
+    } catch (const EInOutError& e) {
+        throw FileErrorOf(path, e);
     }
 }

@@ -99,7 +99,7 @@ int RunScan(const ScanArgs& args) {
             const auto count = std::size_t(std::min<std::int64_t>(length, ColoursPerLine));
             try {
                 return Swatches(WordsFromBytes(file->ReadAt(address, 2 * count), args.littleEndian), mode);
-            } catch (const InputFileError&) {
+            } catch (const FileError&) {
                 return "";  // a pipe cannot be read again: the row goes without its swatches
             }
         };
@@ -120,9 +120,9 @@ int RunScan(const ScanArgs& args) {
                     else out.Add(printer.Row(row));
                 },
                 [&](std::int64_t done) { bar.Update(done); });
-        } catch (const InputFileError& e) {
-            out.Flush();
-            Fail(args.file, e.reason);
+        } catch (const FileError&) {
+            out.Flush();  // the rows found before it
+            throw;
         } catch (const ScanKernelError& e) {
             Fail(e.subject, e.reason, ExitUsage);
         }
