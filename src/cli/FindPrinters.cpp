@@ -40,13 +40,35 @@ std::string More(const LineAnswer& line, std::size_t from) {
     return out;
 }
 
+std::string Indices(const std::vector<int>& colours) {
+    std::string out;
+    for (int i : colours) out.append(" ").append(std::to_string(i));
+    return out;
+}
+
+// The dump's words with bits the console ignores, and what is sought instead.
+std::string StrayInDump(const LineAnswer& line) {
+    if (line.stray.empty()) return "";
+    std::string out = "  " + std::to_string(line.stray.size()) +
+                      (line.stray.size() == 1 ? " colour holds" : " colours hold") +
+                      " bits the console ignores (" + Indices(line.stray).substr(1) + "), sought as";
+    for (int i : line.stray) out.append(" ").append(ColourText(SoughtColour(line.words[std::size_t(i)])));
+    return out + "\n";
+}
+
+std::string StrayInFile(const FindHit& hit) {
+    if (hit.stray.empty()) return "";
+    return std::string(hit.stray.size() == 1 ? "  colour" : "  colours") + Indices(hit.stray) +
+           (hit.stray.size() == 1 ? " is" : " are") + " stored there with bits the console ignores\n";
+}
+
 std::string ChangeText(LevelChange change) {
     if (change.kind == LevelChange::Halved) return "scaled (levels halved)";
     return "looks faded (" + std::to_string(change.levels) + (change.levels == 1 ? " level" : " levels") + " down)";
 }
 
 std::string Block(const LineAnswer& line, std::size_t index, const FindAnswer& answer, const FindNames& names) {
-    std::string out = "line " + std::to_string(index) + ": " + Words(line.words) + "\n";
+    std::string out = "line " + std::to_string(index) + ": " + Words(line.words) + "\n" + StrayInDump(line);
     const std::string size = std::to_string(line.words.size());
     switch (line.kind) {
     case LineAnswer::NotSought: return out + "  one repeated word: not sought\n";
@@ -65,6 +87,7 @@ std::string Block(const LineAnswer& line, std::size_t index, const FindAnswer& a
     }
     }
     const FindHit& hit = line.hits[0];
+    out += StrayInFile(hit);
     out += "  cromlet-cli show " + names.quotedFile + " 0x" + HexText(std::uint64_t(hit.address)) + " --length " +
            std::to_string(hit.length) + (answer.littleEndian ? " --little-endian" : "") + "\n";
     return out;

@@ -71,6 +71,29 @@ TEST(FindPrinters, EachKindOfLine) {
     }
 }
 
+// Bits the console ignores, in the dump's words and in the file's: the
+// dump's words are printed as stored, with what was sought instead.
+TEST(FindPrinters, BitsTheConsoleIgnores) {
+    FindAnswer answer;
+    answer.source = "blastem state";
+    LineAnswer line = Line(LineAnswer::Whole, 4, 1, {{0x10, 0, 4, {}, false, {0, 2}}});
+    line.words = {0x0111, 0x0222, 0x0445, 0x0666};
+    line.stray = {0, 2};
+    answer.lines = {line};
+    EXPECT_EQ(FindText(answer, {"s", "r", "r"}),
+              "s: blastem state, 1 line\nline 0: $0111,$0222,$0445,$0666\n"
+              "  2 colours hold bits the console ignores (0 2), sought as $0000 $0444\n"
+              "  whole (4 words) at $10\n  colours 0 2 are stored there with bits the console ignores\n"
+              "  cromlet-cli show r 0x10 --length 4\n");
+    answer.lines[0].stray = {2};
+    answer.lines[0].hits[0].stray = {3};
+    EXPECT_EQ(FindText(answer, {"s", "r", "r"}),
+              "s: blastem state, 1 line\nline 0: $0111,$0222,$0445,$0666\n"
+              "  1 colour holds bits the console ignores (2), sought as $0444\n"
+              "  whole (4 words) at $10\n  colour 3 is stored there with bits the console ignores\n"
+              "  cromlet-cli show r 0x10 --length 4\n");
+}
+
 TEST(FindPrinters, TheFileInTheOtherByteOrder) {
     FindAnswer answer;
     answer.source = "blastem state";

@@ -119,7 +119,8 @@ TEST(Find, APaletteFileAsTheDumpAndLinesNotFound) {
     const CliRun ramp = RunCli({"find", Fixture("palettes.bin"), dir + "/ramp.gpl"});
     EXPECT_EQ(ramp.status, 0);
     EXPECT_NE(ramp.out.find("whole (16 words) at $55C $664"), std::string::npos) << ramp.out;
-    WriteFileBytes(dir + "/none.s", {'d', 'c', '.', 'w', ' ', '$', '0', '0', '0', '2', ',', '$', '0', 'E', '0', '0'});
+    // Nowhere even as the console shows the file's words ($0E01 beside $0002 is $0E00 there).
+    WriteFileBytes(dir + "/none.s", {'d', 'c', '.', 'w', ' ', '$', '0', '0', '0', '6', ',', '$', '0', 'E', '0', 'A'});
     const CliRun none = RunCli({"find", Fixture("palettes.bin"), dir + "/none.s"});
     EXPECT_EQ(none.status, 1);  // as grep: nothing found
     EXPECT_NE(none.out.find("not found"), std::string::npos) << none.out;
@@ -241,6 +242,19 @@ TEST(Find, LiveColourMemoryAgainstStoredLines) {
          0,
          {"  scaled (levels halved): 16 of 16 colours at $400"}},
         {"nowhere", a, {{0x400, b}}, 1, {"  not found, not even 8 colours in place"}},
+        // Colour memory shows only the level bits of what a game writes or stores.
+        {"a fade-in that left bits below the levels",
+         Changed(Shown(a, {LevelChange::Down, 2}), {{1, 0x08A2 | 0x0111}, {2, 0x0426 | 0x0001}}),
+         {{0x400, a}},
+         0,
+         {"line 0: $0002,$09B3,$0427,", "  2 colours hold bits the console ignores (1 2), sought as $08A2 $0426",
+          "  looks faded (2 levels down): 16 of 16 colours at $400"}},
+        {"white stored as $0FFF",
+         Changed(a, {{3, 0x0EEE}}),
+         {{0x400, Changed(a, {{3, 0x0FFF}})}},
+         0,
+         {"  whole (16 words) at $400", "  colour 3 is stored there with bits the console ignores",
+          " 0x400 --length 16"}},
     };
     const std::string dir = ScratchFolder();
     for (const Case& k : cases) {

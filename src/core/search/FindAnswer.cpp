@@ -31,6 +31,12 @@ int Colours(const std::vector<std::uint16_t>& words) {
     return int(std::count_if(words.begin(), words.end(), IsColourWord));
 }
 
+// Words a game may have written as colours, bits below the levels and all
+// (a fade that steps by $0111): the console shows them by their levels.
+int LooseColours(const std::vector<std::uint16_t>& words) {
+    return int(std::count_if(words.begin(), words.end(), [](std::uint16_t w) { return (w & 0xF000) == 0; }));
+}
+
 // The distinct lines of the readings, each sought once under each change.
 struct Patterns {
     std::vector<FindPattern> list;
@@ -102,8 +108,10 @@ FindHit HitOf(const LineMatch& match, int size, std::int64_t fileSize) {
     hit.length = size - hit.first;
     hit.cycled = match.cycled;
     if (fileSize >= 0) hit.length = int(std::clamp<std::int64_t>((fileSize - hit.address) / 2, 0, hit.length));
-    for (int i = 0; i < size; ++i)
+    for (int i = 0; i < size; ++i) {
         if (!(match.inPlace >> i & 1)) hit.differ.push_back(i);
+        if (match.stray >> i & 1) hit.stray.push_back(i);
+    }
     return hit;
 }
 
@@ -111,6 +119,8 @@ LineAnswer AnswerOf(const std::vector<std::uint16_t>& words, const LineResult& r
                     std::int64_t fileSize) {
     LineAnswer line;
     line.words = words;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (SoughtColour(words[i]) != words[i]) line.stray.push_back(int(i));
     line.kind = !result.sought ? LineAnswer::NotSought : result.best == 0 ? LineAnswer::Nowhere : kind;
     if (line.kind == LineAnswer::InPlace && result.best == int(words.size())) line.kind = LineAnswer::Whole;
     line.inPlace = result.best;
@@ -128,7 +138,7 @@ bool Possible(const std::vector<std::uint16_t>& words, LevelChange change) {
         change.kind == LevelChange::Halved ? (LevelsPerChannel - 1) / 2 : LevelsPerChannel - 1 - change.levels;
     for (auto w : words)
         for (int c = 0; c < 3; ++c)
-            if (!IsColourWord(w) || LevelOf(w, c) > top) return false;
+            if (LevelOf(SoughtColour(w), c) > top) return false;
     return true;
 }
 
@@ -211,7 +221,9 @@ FindAnswer Answer(const Search& search, std::int64_t fileSize, bool again, const
     for (const CramReading& r : readings)
         if (Colours(r.words) == colours) tried.push_back(&r);
     const std::size_t total = tried[0]->words.size();
-    if (2 * std::size_t(colours) < total)
+    int loose = 0;
+    for (const CramReading* r : tried) loose = std::max(loose, LooseColours(r->words));
+    if (2 * std::size_t(colours) < total && 2 * std::size_t(loose) < total)
         throw FindError("mostly not colour words (" + std::to_string(colours) + " of " + std::to_string(total) +
                         (readings.size() > 1 ? " in either byte order" : "") + "): not a colour dump");
     std::vector<std::vector<std::vector<std::uint16_t>>> lines;

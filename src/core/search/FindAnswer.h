@@ -23,12 +23,14 @@ struct FindHit {
     int length = 0;            // words of the line from there that lie in the file
     std::vector<int> differ;   // colours not in place
     bool cycled = false;       // those are the line's own colours in another order
+    std::vector<int> stray{};  // colours in place whose file words hold bits the console ignores
     friend bool operator==(const FindHit&, const FindHit&) = default;
 };
 
 struct LineAnswer {
     enum Kind { NotSought, Whole, InPlace, Changed, Nowhere };
-    std::vector<std::uint16_t> words;
+    std::vector<std::uint16_t> words;  // as the dump stores them
+    std::vector<int> stray;            // colours holding bits the console ignores, sought without them
     Kind kind = Nowhere;
     LevelChange change;         // Changed: what the file's colours went through
     int inPlace = 0;            // colours in place at each hit
