@@ -1,5 +1,7 @@
 #include "cli/FindPrinters.h"
 
+#include <cstdio>
+
 #include "core/text/IntegerText.h"
 
 namespace {
@@ -62,6 +64,45 @@ std::string StrayInFile(const FindHit& hit) {
            (hit.stray.size() == 1 ? " is" : " are") + " stored there with bits the console ignores\n";
 }
 
+// 300 bytes, 2 KiB, 1.5 MiB.
+std::string SizeText(std::int64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
+    double size = double(bytes) / 1024;
+    int unit = 0;
+    for (; size >= 1024 && unit < 3; ++unit) size /= 1024;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", size);
+    std::string number = text;
+    if (number.ends_with(".0")) number.resize(number.size() - 2);
+    return number + " " + units[unit];
+}
+
+// A line with no two differing colours side by side anywhere: how it stands.
+std::string Nowhere(const LineAnswer& line, const FindAnswer& answer) {
+    const LineStanding& s = line.standing;
+    const std::string size = std::to_string(line.words.size());
+    if (s.best == 0)
+        return "  not found, not even " + std::to_string(std::min<int>(answer.minColours, int(line.words.size()))) +
+               " colours in place\n";
+    std::string out = "  not found: " + std::to_string(s.best) + " of " + size + " colours in place ";
+    if (s.padding == s.best) {
+        const std::string word = ColourText(s.word);
+        if (s.stretches > 1)
+            return out + "everywhere in " + std::to_string(s.stretches) + " stretches of " + word + " (" +
+                   SizeText(s.bytes) + "), the first at " + AddressText(std::uint64_t(s.first)) + "\n";
+        const bool wholeFile = answer.fileSize >= 0 && s.first == 0 && s.bytes >= answer.fileSize / 2 * 2;
+        return out + "everywhere in " + SizeText(s.bytes) + " of " + word +
+               (wholeFile ? "" : " at " + AddressText(std::uint64_t(s.first))) + "\n";
+    }
+    FindHit at;
+    at.first = s.address < 0 ? int((-s.address + 1) / 2) : 0;
+    at.address = s.address + 2 * at.first;
+    out += "at " + Where(at);
+    if (s.count > 1) out += " and " + std::to_string(s.count - 1) + " more";
+    return out + ", never two side by side that differ\n";
+}
+
 std::string ChangeText(LevelChange change) {
     if (change.kind == LevelChange::Halved) return "scaled (levels halved)";
     return "looks faded (" + std::to_string(change.levels) + (change.levels == 1 ? " level" : " levels") + " down)";
@@ -72,9 +113,7 @@ std::string Block(const LineAnswer& line, std::size_t index, const FindAnswer& a
     const std::string size = std::to_string(line.words.size());
     switch (line.kind) {
     case LineAnswer::NotSought: return out + "  one repeated word: not sought\n";
-    case LineAnswer::Nowhere:
-        return out + "  not found, not even " +
-               std::to_string(std::min<int>(answer.minColours, int(line.words.size()))) + " colours in place\n";
+    case LineAnswer::Nowhere: return out + Nowhere(line, answer);
     case LineAnswer::Whole: out += "  whole (" + size + " words) at" + More(line, 0) + "\n"; break;
     case LineAnswer::InPlace:
     case LineAnswer::Changed: {

@@ -188,17 +188,6 @@ namespace {
 
 using Words = LineWords;
 
-// A dc.w listing of the words, 16 a row.
-std::vector<std::uint8_t> Listing(const Words& words) {
-    std::string text;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        char word[8];
-        std::snprintf(word, sizeof word, "$%04X", words[i]);
-        text += (i % 16 == 0 ? "dc.w " : ",") + std::string(word) + (i % 16 == 15 ? "\n" : "");
-    }
-    return {text.begin(), text.end()};
-}
-
 Words Changed(Words words, const std::vector<std::pair<int, std::uint16_t>>& changes) {
     for (auto [i, w] : changes) words[std::size_t(i)] = w;
     return words;
@@ -259,7 +248,7 @@ TEST(Find, LiveColourMemoryAgainstStoredLines) {
     const std::string dir = ScratchFolder();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        WriteFileBytes(dir + "/dump.s", Listing(k.dump));
+        WriteFileBytes(dir + "/dump.s", ListingOf(k.dump));
         WriteFileBytes(dir + "/game.bin", FileStoring(k.stored));
         const CliRun run = RunCli({"find", dir + "/game.bin", dir + "/dump.s"});
         EXPECT_EQ(run.status, k.status);
@@ -282,13 +271,13 @@ TEST(Find, DumpsAndFilesThatAreNotWhatTheySeem) {
     WriteFileBytes(dir + "/nothing.bin", std::vector<std::uint8_t>(4096, 0xFF));
     const Words sunset = {0x0402, 0x0604, 0x0626, 0x0628, 0x064A, 0x044C, 0x046E, 0x028E,
                           0x02AE, 0x04CE, 0x08EE, 0x0AAC, 0x0868, 0x0644, 0x0422, 0x0200};
-    WriteFileBytes(dir + "/sunset.s", Listing(sunset));
+    WriteFileBytes(dir + "/sunset.s", ListingOf(sunset));
     Words many;
     for (int l = 0; l < 257; ++l) {
         const Words line = MadeUpColours(l);
         many.insert(many.end(), line.begin(), line.end());
     }
-    WriteFileBytes(dir + "/many.s", Listing(many));
+    WriteFileBytes(dir + "/many.s", ListingOf(many));
     const std::string le = Fixture("palettes-le.bin");
     struct Case {
         std::string name;

@@ -37,6 +37,7 @@ struct LineAnswer {
     int distinct = 0;           // distinct colours among them
     std::int64_t count = 0;     // hits with that many, all counted
     std::vector<FindHit> hits;  // the best first: cycled, next to the other lines' hits, then by address
+    LineStanding standing;      // Nowhere: the most colours in place anywhere, neighbours or not
     bool Found() const { return kind == Whole || kind == InPlace || kind == Changed; }
 };
 
@@ -46,6 +47,7 @@ struct FindAnswer {
     bool littleEndian = false;  // the byte order the file was found in
     bool fileSwapped = false;   // that is the other order from the one asked
     int minColours = 8;         // fewest colours in place that count
+    std::int64_t fileSize = -1; // -1 when not known (a pipe)
     std::vector<LineAnswer> lines;
     bool AnyFound() const;
 };
@@ -55,7 +57,8 @@ struct FindAnswer {
 // whose words are mostly not colours in any reading, or that gives more than
 // MaxFindLines lines, is refused with FindError. Passes over the file after
 // the first run only when needed (nothing whole: the other byte order; lines
-// not found: changes of levels) and only on a file that can be read again.
+// not found: changes of levels, then how they stand) and only on a file that
+// can be read again; one read once tells how every line stands in its pass.
 FindAnswer FindDump(const InputFile& file, const std::vector<CramReading>& readings, const FindOptions& options,
                     const Progress& progress = {});
 
