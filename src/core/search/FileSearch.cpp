@@ -66,18 +66,40 @@ ScanResult ScanFile(const InputFile& file, const ScanOptions& options, const Pro
     return result;
 }
 
+namespace {
+
+// Every window of the file to each finder, a piece at a time, with the
+// context a window needs on either side. Returns false if stopped.
+template <typename... Finders>
+bool SearchPieces(const InputFile& file, const Progress& progress, Finders&... finders) {
+    std::int64_t done = 0;  // windows starting before this are looked at
+    return file.ForEachPiece(SearchChunk, 2 * FindMargin,
+                             [&](std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t, bool last) {
+                                 const std::int64_t end = offset + std::int64_t(bytes.size());
+                                 const std::int64_t to = last ? end : end - FindMargin;
+                                 (finders.Search(bytes, offset, done, to), ...);
+                                 done = std::max(done, to);
+                                 return progress(end);
+                             });
+}
+
+}  // namespace
+
 FindResult FindInFile(const InputFile& file, const std::vector<FindPattern>& patterns, const FindOptions& options,
-                      const Progress& progress) {
+                      const Progress& progress, const std::vector<std::vector<std::uint16_t>>* standing) {
     LineFinder finder(patterns, options);
-    std::int64_t done = 0;  // word pairs starting before this are looked at
-    const bool ended =
-        file.ForEachPiece(SearchChunk, 2 * FindMargin,
-                          [&](std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t, bool last) {
-                              const std::int64_t end = offset + std::int64_t(bytes.size());
-                              const std::int64_t to = last ? end : end - FindMargin;
-                              finder.Search(bytes, offset, done, to);
-                              done = std::max(done, to);
-                              return progress(end);
-                          });
-    return FindResult{finder.Results(), !ended};
+    if (!standing) {
+        const bool ended = SearchPieces(file, progress, finder);
+        return FindResult{finder.Results(), {}, !ended};
+    }
+    StandingFinder stander(*standing, options);
+    const bool ended = SearchPieces(file, progress, finder, stander);
+    return FindResult{finder.Results(), stander.Results(), !ended};
+}
+
+std::vector<LineStanding> StandInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
+                                      const FindOptions& options, const Progress& progress) {
+    StandingFinder stander(lines, options);
+    SearchPieces(file, progress, stander);
+    return stander.Results();
 }
