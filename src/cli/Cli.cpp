@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,6 +120,13 @@ std::unique_ptr<InputFile> OpenSeekableInput(const std::string& path) {
         Fail(e.subject, e.reason + "; copy it to a file first");
     }
     return input;
+}
+
+void RefuseSameFile(const InputFile& in, const std::string& out) {
+    struct stat info;
+    if (out != "-" && ::stat(out.c_str(), &info) == 0 && std::uint64_t(info.st_dev) == in.Device() &&
+        std::uint64_t(info.st_ino) == in.Inode())
+        Fail(out, "is the input file; choose another output");
 }
 
 void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes) {

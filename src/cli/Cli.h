@@ -58,6 +58,7 @@ Command AddConvertCommand(CLI::App& app);
 Command AddPutCommand(CLI::App& app);
 Command AddChecksumCommand(CLI::App& app);
 Command AddPatchCommand(CLI::App& app);
+Command AddTilesCommand(CLI::App& app);
 
 // A byte offset: decimal, or hex after the window's prefixes ("$", "0x");
 // any offset a 64-bit file may have. A bad or negative text is a usage error
@@ -89,6 +90,8 @@ std::unique_ptr<InputFile> OpenRom(const std::string& path);
 // size (/proc) is first read whole, up to MemoryInputLimit bytes.
 inline constexpr std::int64_t MemoryInputLimit = std::int64_t(32) << 20;
 std::unique_ptr<InputFile> OpenSeekableInput(const std::string& path);
+// Refuses to write over an input: the same file under any name.
+void RefuseSameFile(const InputFile& in, const std::string& out);
 // Writes the whole output safely; "-" is standard output.
 void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes);
 // Writes bytes as the new content of the file that was read whole: whatever

@@ -1,6 +1,4 @@
 // convert IN OUT: a palette from one file format to another.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -36,14 +34,6 @@ PaletteFormat Format(const std::string& name, const std::string& path, const std
     const auto format = FormatFromPath(path);
     if (!format) Fail(path, "unknown format; name it with " + option, ExitUsage);
     return *format;
-}
-
-// Refuses to write over the input: the same file under any name.
-void RefuseSameFile(const InputFile& in, const std::string& out) {
-    struct stat info;
-    if (out != "-" && ::stat(out.c_str(), &info) == 0 && std::uint64_t(info.st_dev) == in.Device() &&
-        std::uint64_t(info.st_ino) == in.Inode())
-        Fail(out, "is the input file; choose another output");
 }
 
 [[noreturn]] void RefuseAddress(const ConvertArgs& args) {

@@ -18,7 +18,7 @@ int Run(int argc, char** argv) {
     app.require_subcommand(1);
     const Command commands[] = {AddShowCommand(app),    AddScanCommand(app), AddFindCommand(app),
                                 AddConvertCommand(app), AddPutCommand(app),  AddChecksumCommand(app),
-                                AddPatchCommand(app)};
+                                AddPatchCommand(app),   AddTilesCommand(app)};
     // For the build, which installs what it prints; hidden from --help.
     app.add_flag_callback("--bash-completion",
                           [&app] {
