@@ -7,6 +7,7 @@
 #include "core/text/IntegerText.h"
 #include "cli/Cli.h"
 #include "core/formats/CramDump.h"
+#include "core/state/SaveState.h"
 #include "core/formats/PaletteFile.h"
 
 namespace {
@@ -93,7 +94,7 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
         Fail(args.in, e.reason);
     } catch (const PaletteFileError& e) {
         Fail(args.in, e.what());
-    } catch (const CramDumpError& e) {
+    } catch (const StateError& e) {
         Fail(args.in, e.what());
     }
 }
@@ -106,7 +107,7 @@ ReadResult ReadState(const ConvertArgs& args, const InputFile& in) {
         return ReadResult{reading.words, 0, 0};
     } catch (const InputFileError& e) {
         Fail(args.in, e.reason);
-    } catch (const CramDumpError& e) {
+    } catch (const StateError& e) {
         Fail(args.in, e.what());
     }
 }
@@ -121,7 +122,7 @@ ReadResult ReadRawDump(const ConvertArgs& args, const InputFile& in) {
         return ReadResult{reading.words, 0, 0};
     } catch (const InputFileError& e) {
         Fail(args.in, e.reason);
-    } catch (const CramDumpError& e) {
+    } catch (const StateError& e) {
         Fail(args.in, e.what());
     }
 }

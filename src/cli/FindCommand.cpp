@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 #include "cli/Progress.h"
 #include "core/formats/CramDump.h"
+#include "core/state/SaveState.h"
 #include "core/formats/PaletteFile.h"
 #include "cli/FindPrinters.h"
 
@@ -37,7 +38,7 @@ std::vector<CramReading> ReadDump(const std::string& path, const std::string& la
             return {CramReading{std::string(FormatName(*format)) + " palette", std::move(read.words), {}}};
         }
         return ReadCramDump(bytes, layout);
-    } catch (const CramDumpError& e) {
+    } catch (const StateError& e) {
         Fail(path, e.what());
     } catch (const PaletteFileError& e) {
         Fail(path, e.what());

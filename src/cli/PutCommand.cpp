@@ -5,6 +5,7 @@
 #include "cli/Cli.h"
 #include "cli/RomFile.h"
 #include "core/formats/CramDump.h"
+#include "core/state/SaveState.h"
 #include "core/formats/PaletteFile.h"
 #include "core/formats/PngColourTable.h"
 #include "core/listing/ListingWriter.h"
@@ -54,7 +55,7 @@ ReadResult ReadPalette(const PutArgs& args, int mode) {
         Fail(args.palette, e.reason);
     } catch (const PaletteFileError& e) {
         Fail(args.palette, e.what());
-    } catch (const CramDumpError& e) {
+    } catch (const StateError& e) {
         Fail(args.palette, e.what());
     }
 }
