@@ -87,8 +87,7 @@ void ReadVideoSection(Bytes section, std::size_t claimed, VideoState& state) {
 }  // namespace
 
 VideoState ReadBlastemState(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < Signature.size() || !StartsWith(bytes, Signature))
-        Fail("the signature is cut short or unknown");
+    if (bytes.size() < Signature.size() || !StartsWith(bytes, Signature)) Fail("the signature is cut short or unknown");
     VideoState state;
     state.format = "blastem state";
     bool found = false;

@@ -124,7 +124,8 @@ Variables WalkVariables(const Section& vdp) {
         cram = cram || isCram;
         at += length;
     }
-    if (!cram) Fail(Where + (vdp.cut ? " ends early, before its colour memory (cram)" : " holds no colour memory (cram)"));
+    if (!cram)
+        Fail(Where + (vdp.cut ? " ends early, before its colour memory (cram)" : " holds no colour memory (cram)"));
     return out;
 }
 
@@ -144,7 +145,8 @@ void ReadVariables(const Variables& variables, bool bigEndian, VideoState& state
     }
     if (const auto vram = Find(variables, "vram")) {
         if (vram->size() != VideoMemoryBytes)
-            Fail(Where + " holds a vram of " + std::to_string(vram->size()) + " bytes, not 65536: not a Mega Drive state");
+            Fail(Where + " holds a vram of " + std::to_string(vram->size()) +
+                 " bytes, not 65536: not a Mega Drive state");
         state.vram.assign(vram->begin(), vram->end());
         for (std::size_t i = 0; i < VideoMemoryBytes; i += 2) std::swap(state.vram[i], state.vram[i + 1]);
     } else {
@@ -160,7 +162,8 @@ void ReadVariables(const Variables& variables, bool bigEndian, VideoState& state
     }
     if (const auto reg = Find(variables, "reg")) {
         if (reg->size() < VideoRegisterCount)
-            Fail(Where + " holds a reg of " + std::to_string(reg->size()) + " bytes, fewer than 24: not a Mega Drive state");
+            Fail(Where + " holds a reg of " + std::to_string(reg->size()) +
+                 " bytes, fewer than 24: not a Mega Drive state");
         state.registers.assign(reg->begin(), reg->begin() + VideoRegisterCount);
     } else {
         state.missing.push_back(VideoRegistersPart);

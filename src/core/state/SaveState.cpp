@@ -14,10 +14,8 @@ namespace {
 // mednafen writes gzip data unless told not to; gzip's magic and its one
 // method (deflate) are all a gzip file is known by.
 constexpr StateFormat Formats[] = {
-    {"BLSTSZ", "blastem state", ReadBlastemState},
-    {"GST", "GST state", ReadGstState},
-    {"MDFNSVST", "mednafen state", ReadMednafenState},
-    {"MEDNAFENSVESTATE", "mednafen state", ReadMednafenState},
+    {"BLSTSZ", "blastem state", ReadBlastemState},         {"GST", "GST state", ReadGstState},
+    {"MDFNSVST", "mednafen state", ReadMednafenState},     {"MEDNAFENSVESTATE", "mednafen state", ReadMednafenState},
     {"\x1F\x8B\x08", "mednafen state", ReadMednafenState},
 };
 

@@ -107,11 +107,14 @@ TEST(BlastemState, AShortVideoSectionKeepsItsColourMemory) {
         std::vector<std::string> missing;
         std::string note;
     } cases[] = {
-        {cramEnd, {ScrollMemoryPart, VideoRegistersPart},
+        {cramEnd,
+         {ScrollMemoryPart, VideoRegistersPart},
          "the video chip's section (65666 bytes) ends before its vertical-scroll memory; its colour memory is whole"},
-        {cramEnd + 80, {VideoRegistersPart},
+        {cramEnd + 80,
+         {VideoRegistersPart},
          "the video chip's section (65746 bytes) ends before its registers; its colour memory is whole"},
-        {cramEnd + 128 + 320 + 23, {VideoRegistersPart},
+        {cramEnd + 128 + 320 + 23,
+         {VideoRegistersPart},
          "the video chip's section (66137 bytes) ends before its registers; its colour memory is whole"},
         {cramEnd + 128 + 320 + 24, {}, ""},
     };

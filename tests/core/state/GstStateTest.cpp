@@ -55,8 +55,8 @@ TEST(GstState, ACutKeepsWhatLiesBeforeIt) {
             ReadVideoState(Cut(state, length));
             ADD_FAILURE() << length;
         } catch (const StateError& e) {
-            EXPECT_EQ(std::string(e.what()), "GST state of " + std::to_string(length) +
-                                                 " bytes ends before the colour memory at 0x112");
+            EXPECT_EQ(std::string(e.what()),
+                      "GST state of " + std::to_string(length) + " bytes ends before the colour memory at 0x112");
         }
     }
 }

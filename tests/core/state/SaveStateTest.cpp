@@ -45,7 +45,11 @@ TEST(SaveState, EachFormatIsKnownByItsFirstBytes) {
 }
 
 TEST(SaveState, BytesNoRowNamesAreNoState) {
-    const Bytes cases[] = {{}, {'G', 'S'}, {0x1F, 0x8B, 0x09}, {'B', 'L', 'S', 'T'}, Bytes(128, 0x0E),
+    const Bytes cases[] = {{},
+                           {'G', 'S'},
+                           {0x1F, 0x8B, 0x09},
+                           {'B', 'L', 'S', 'T'},
+                           Bytes(128, 0x0E),
                            {'M', 'D', 'F', 'N', 'S', 'V', 'S'}};
     for (const Bytes& bytes : cases) {
         EXPECT_FALSE(IsSaveState(bytes));
