@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/state/SaveState.h"
 #include "core/text/IntegerText.h"
 #include "core/words/ByteOrder.h"
 
@@ -86,7 +85,6 @@ std::vector<CramReading> RawReadings(std::span<const std::uint8_t> bytes, std::o
 CramReading StateCramReading(const VideoState& state) { return {state.format, state.cram, state.note}; }
 
 std::vector<CramReading> ReadCramDump(std::span<const std::uint8_t> bytes, std::optional<CramLayout> rawLayout) {
-    if (IsSaveState(bytes)) return {StateCramReading(ReadVideoState(bytes))};
     return RawReadings(bytes, rawLayout);
 }
 

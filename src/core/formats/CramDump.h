@@ -26,15 +26,15 @@ struct CramDumpError : StateError {
     using StateError::StateError;
 };
 
-// The one reading of a save state: its colour memory, named by its format.
+// The one reading of a save state: its colour memory, named by its format, and its note.
 CramReading StateCramReading(const VideoState& state);
 
-// The colour memory in a save state or raw dump. rawLayout says how a raw
-// dump stores its words; unset, it is recognised from the words (the
+// The colour memory in a raw dump, read every way that fits. rawLayout says
+// how it stores its words; unset, it is recognised from the words (the
 // console's layout when they fit it, a 9-bit layout when only that fits).
-// Save states keep their own layout. Throws StateError with the reason for a
-// truncated or damaged state, CramDumpError for a raw dump that is empty, of
-// odd length, longer than 128 bytes, or not in the layout asked for.
+// Throws CramDumpError for a dump that is empty, of odd length, longer than
+// 128 bytes, or not in the layout asked for. (Save states: core/state, and
+// PaletteSource tells one from a dump.)
 std::vector<CramReading> ReadCramDump(std::span<const std::uint8_t> bytes,
                                       std::optional<CramLayout> rawLayout = std::nullopt);
 

@@ -1,5 +1,5 @@
 // Raw colour-memory dumps of any bytes in any layout: every result is a
-// reading of the dump's words or an error, never a crash or a read outside
+// reading of the dump's words or a CramDumpError, never a crash or a read outside
 // the buffer (the same tests run under the address and UB sanitizers).
 // Damaged save states: core/state/StateFuzzTest.cpp.
 #include <gtest/gtest.h>
@@ -36,18 +36,16 @@ TEST_F(CramDumpFuzz, RawDumpsOfAnyBytesInAnyLayout) {
         const bool small = Below(2);
         for (std::size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<std::uint8_t>(small && i % 2 == std::size_t(round % 2) ? Below(2) : Below(256));
-        // Bytes that start like a state are read as one (core/state's fuzz tests those).
         try {
             for (const CramReading& r : ReadCramDump(bytes)) {
-                ASSERT_LE(r.words.size(), 64u);
+                ASSERT_EQ(r.words.size(), bytes.size() / 2);
                 ASSERT_FALSE(r.source.empty());
             }
-        } catch (const StateError&) {}
+        } catch (const CramDumpError&) {}
         for (CramLayout layout : {CramLayout::Md, CramLayout::Bgr9, CramLayout::Rgb9}) {
             try {
-                for (const CramReading& r : ReadCramDump(bytes, layout))
-                    if (r.source.rfind("raw", 0) == 0) ASSERT_EQ(r.words.size(), bytes.size() / 2);
-            } catch (const StateError&) {}
+                for (const CramReading& r : ReadCramDump(bytes, layout)) ASSERT_EQ(r.words.size(), bytes.size() / 2);
+            } catch (const CramDumpError&) {}
             try {
                 ASSERT_EQ(ReadRawCram(bytes, layout, std::nullopt).words.size(), bytes.size() / 2);
             } catch (const CramDumpError&) {}

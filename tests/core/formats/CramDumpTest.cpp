@@ -1,5 +1,5 @@
-// Colour memory from raw dumps in each layout, and a save state's as its one
-// reading (the states themselves are tested under core/state).
+// Colour memory from raw dumps in each layout (save states: core/state; the
+// rule that tells a state from a dump: PaletteSourceTest).
 #include "core/formats/CramDump.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +16,10 @@ using namespace state_test;
 std::string Error(const Bytes& bytes) {
     try {
         ReadCramDump(bytes);
-    } catch (const StateError& error) {
+    } catch (const CramDumpError& error) {
         return error.what();
     }
     return "no error";
-}
-
-TEST(ReadCramDump, AStateGivesItsColourMemoryAsItsOneReading) {
-    const Bytes cut = Cut(TypicalBlastemState(), TypicalVideoAt + 2 + 65536 + 128);
-    for (const std::optional<CramLayout> layout : {std::optional<CramLayout>(), std::optional(CramLayout::Bgr9)}) {
-        const std::vector<CramReading> readings = ReadCramDump(cut, layout);
-        ASSERT_EQ(readings.size(), 1u);
-        EXPECT_EQ(readings[0].source, "blastem state");
-        EXPECT_EQ(readings[0].words, Cram());
-        EXPECT_EQ(readings[0].note, "the state ends early, inside section 3 (video chip); its colour memory is whole");
-    }
-    EXPECT_EQ(Error(Cut(GstState(Cram()), 0x100)), "GST state of 256 bytes ends before the colour memory at 0x112");
 }
 
 TEST(ReadCramDump, RawDumpsAreReadInBothByteOrders) {
@@ -149,8 +137,6 @@ TEST(ReadCramDump, ARawLayoutAskedForIsTheOneRead) {
         EXPECT_EQ(std::string(e.what()),
                   "the dump's words are no 9-bit colours in either byte order (word 1 is 0x0246 or 0x4602)");
     }
-    // Save states keep their own layout whatever is asked.
-    EXPECT_EQ(ReadCramDump(TypicalBlastemState(), CramLayout::Bgr9).at(0).words, Cram());
 }
 
 TEST(ReadRawCram, OneReadingInTheByteOrderAskedOrTheOneThatFits) {

@@ -85,8 +85,13 @@ TEST(MednafenState, EveryCutBeforeTheColourMemoryEndsFailsAndEveryCutAfterKeepsI
     const Bytes state = MednafenState(TypicalSections(Cram()));
     const std::size_t cramEnd = CramEnd(state), vsramEnd = VariableEnd(state, "vsram", 128),
                       regEnd = VariableEnd(state, "reg", 32);
-    // From its magic on: a shorter cut is no longer known as a state.
-    for (std::size_t length = 8; length < state.size(); ++length) {
+    // From its magic on: a shorter cut is no longer known as a state. Inside
+    // the video memory's 64 KiB every cut is alike: a sample of them.
+    const std::size_t vramEnd = VariableEnd(state, "vram", 65536), vramAt = vramEnd - 65536;
+    const auto next = [&](std::size_t length) {
+        return length > vramAt && length + 1 < vramEnd ? std::min(length + 251, vramEnd - 1) : length + 1;
+    };
+    for (std::size_t length = 8; length < state.size(); length = next(length)) {
         SCOPED_TRACE(length);
         const Bytes cut = Cut(state, length);
         if (length < cramEnd) {
