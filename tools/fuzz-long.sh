@@ -28,9 +28,9 @@ run() {
   echo "== $*"
   "$@" || status=1
 }
-# The number syntax and the listing reader: seeded by their own fixed seed,
+# The number syntax, the listing reader, raw dumps and save states: seeded by their own fixed seeds,
 # so a longer run reaches inputs past those of ./test.
-run build/sanitize/tests/unit_tests --gtest_filter='Fuzz.*'
+run build/sanitize/tests/unit_tests --gtest_filter='Fuzz.*:CramDumpFuzz.*:StateFuzz.*'
 # Loading arbitrary bytes, every handler at random, and the edit commands' model.
 run build/sanitize/tests/widget_model --gtest_filter='LoadFuzzTest.*:EveryHandlerModelTest.*:EditModelTest.*'
 

@@ -4,8 +4,7 @@
 
 #include "core/text/IntegerText.h"
 #include "cli/Cli.h"
-#include "core/formats/CramDump.h"
-#include "core/formats/PaletteFile.h"
+#include "core/formats/PaletteSource.h"
 
 namespace {
 
@@ -84,20 +83,15 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
     });
 }
 
-ReadResult ReadState(const ConvertArgs& args, const InputFile& in) {
+// A save state's colour memory, or a raw colour-memory dump in the layout asked for.
+ReadResult ReadDump(const ConvertArgs& args, const InputFile& in, PaletteSourceChoice choice,
+                    const PaletteSourceRule& rule) {
     if (!args.address.empty() || !args.length.empty()) RefuseAddress(args);
-    const CramReading reading = About(args.in, [&] { return ReadCramDump(in.ReadAll(kInputLimit)).front(); });
-    if (!reading.note.empty()) Warn(args.in, reading.note);
-    return ReadResult{reading.words, 0, 0};
-}
-
-// A raw colour-memory dump in the layout asked for.
-ReadResult ReadRawDump(const ConvertArgs& args, const InputFile& in) {
-    if (!args.address.empty() || !args.length.empty()) RefuseAddress(args);
-    const CramReading reading = About(args.in, [&] {
-        return ReadRawCram(in.ReadAll(kInputLimit), *CramLayoutFromName(args.cramLayout),
-                           args.littleEndian ? std::optional<bool>(true) : std::nullopt);
-    });
+    ReadOptions options;
+    options.littleEndian = args.littleEndian;
+    const PaletteColours colours =
+        About(args.in, [&] { return ReadPaletteSource(in.ReadAll(kInputLimit), choice, rule, options); });
+    const CramReading& reading = colours.readings.front();
     if (!reading.note.empty()) Warn(args.in, reading.note);
     return ReadResult{reading.words, 0, 0};
 }
@@ -118,28 +112,31 @@ int RunConvert(const ConvertArgs& args) {
     const PaletteFormat to = Format(args.to, args.out, "--to");
     const auto in = OpenSeekableInput(args.in);
     // A save state, whatever its name, gives its colour memory.
-    const bool state = args.from.empty() && args.cramLayout.empty() && IsSaveState(in->ReadAt(0, 64));
-    const bool raw = !args.cramLayout.empty();
-    if (raw && !args.from.empty())
+    const std::vector<std::uint8_t> start = in->ReadAt(0, 64);
+    if (!args.cramLayout.empty() && !args.from.empty())
         Fail("--cram-layout", "reads IN as a raw colour-memory dump; leave out --from", ExitUsage);
-    const PaletteFormat from = state || raw ? PaletteFormat::Bin : Format(args.from, args.in, "--from");
-    if (!CanRead(from)) Fail(args.in, std::string(FormatName(from)) + " files are written, not read", ExitUsage);
+    PaletteSourceRule rule;
+    rule.path = args.in;
+    rule.formatName = args.from;
+    rule.rawLayout = CramLayoutFromName(args.cramLayout);
+    rule.rawDumps = RawDumps::WhenLayoutNamed;
+    PaletteSourceChoice from;
+    try {
+        from = ChoosePaletteSource(start, rule);
+    } catch (const PaletteSourceError& e) {
+        Fail(e.blamesFormatName ? "--from" : args.in, e.what(), ExitUsage);
+    }
+    const bool dump = from.kind == PaletteSourceKind::SaveState || from.kind == PaletteSourceKind::RawDump;
     if (!CanWrite(to)) Fail(args.out, std::string(FormatName(to)) + " files are read, not written", ExitUsage);
-    if ((state || raw) && !args.label.empty())
-        Fail(args.in, "--label picks a palette out of assembler source only", ExitUsage);
+    if (dump && !args.label.empty()) Fail(args.in, "--label picks a palette out of assembler source only", ExitUsage);
     RefuseSameFile(*in, args.out);
-    const ReadResult read = state ? ReadState(args, *in)
-                            : raw ? ReadRawDump(args, *in)
-                                  : ReadInput(args, *in, from, mode);
+    const ReadResult read = dump ? ReadDump(args, *in, from, rule) : ReadInput(args, *in, from.format, mode);
     WriteOptions options;
     options.mode = mode;
     options.name = args.name;
     WriteOutput(args.out, About(args.out, [&] { return WritePaletteFile(read.words, to, options); }));
     WarnOfSpareBits(args, read.words, to);
-    if (read.moved > 0)
-        Warn(args.in, std::to_string(read.moved) + (read.moved == 1 ? " colour" : " colours") +
-                          " moved to the nearest Mega Drive level, by up to " + std::to_string(read.largestMove) +
-                          " in a channel");
+    if (read.moved > 0) Warn(args.in, MovedNote(read.moved, read.largestMove));
     return 0;
 }
 

@@ -1,8 +1,7 @@
 // find FILE DUMP: where the lines of an emulator's colour memory lie in a file.
 #include "cli/Cli.h"
 #include "cli/Progress.h"
-#include "core/formats/CramDump.h"
-#include "core/formats/PaletteFile.h"
+#include "core/formats/PaletteSource.h"
 #include "cli/FindPrinters.h"
 
 namespace {
@@ -21,18 +20,13 @@ struct FindArgs {
 // The ways of reading DUMP: a save state, a palette file convert reads, or a
 // raw colour-memory dump in both byte orders (and, asked or recognised, a 9-bit layout).
 std::vector<CramReading> ReadDump(const std::string& path, const std::string& layoutName) {
-    const std::optional<CramLayout> layout = CramLayoutFromName(layoutName);
+    PaletteSourceRule rule;
+    rule.path = path;
+    rule.rawLayout = CramLayoutFromName(layoutName);
+    rule.rawDumps = RawDumps::Otherwise;
     const auto input = OpenInput(path);
     const std::vector<std::uint8_t> bytes = input->ReadAll(kDumpLimit);
-    return About(path, [&]() -> std::vector<CramReading> {
-        if (IsSaveState(bytes)) return ReadCramDump(bytes);
-        const auto format = FormatFromPath(path);
-        if (!layout && format && !HoldsRawWords(*format) && CanRead(*format)) {
-            ReadResult read = ReadPaletteFile(bytes, *format, ReadOptions{});
-            return {CramReading{std::string(FormatName(*format)) + " palette", std::move(read.words), {}}};
-        }
-        return ReadCramDump(bytes, layout);
-    });
+    return About(path, [&] { return ReadPaletteSource(bytes, ChoosePaletteSource(bytes, rule), rule, ReadOptions{}).readings; });
 }
 
 int RunFind(const FindArgs& args) {

@@ -4,9 +4,7 @@
 
 #include "cli/Cli.h"
 #include "cli/RomFile.h"
-#include "core/formats/CramDump.h"
-#include "core/formats/PaletteFile.h"
-#include "core/formats/PngColourTable.h"
+#include "core/formats/PaletteSource.h"
 #include "core/listing/ListingWriter.h"
 #include "core/rom/HeaderChecksum.h"
 #include "core/search/PaletteScan.h"
@@ -33,24 +31,24 @@ struct PutArgs {
 // The palette's words, from any file convert reads, a save state's colour
 // memory or an indexed PNG's colour table.
 ReadResult ReadPalette(const PutArgs& args, int mode) {
+    PaletteSourceRule rule;
+    rule.path = args.palette;
+    rule.formatName = args.from;
+    rule.pngColourTables = true;
     const auto in = OpenInput(args.palette);
     const std::vector<std::uint8_t> bytes = in->ReadAll(kPaletteLimit);
-    return About(args.palette, [&] {
-        if (args.from.empty() && IsSaveState(std::span(bytes).first(std::min<std::size_t>(bytes.size(), 64)))) {
-            const CramReading reading = ReadCramDump(bytes).front();
-            if (!reading.note.empty()) Warn(args.palette, reading.note);
-            return ReadResult{reading.words, 0, 0};
-        }
-        const auto format = args.from.empty() ? FormatFromPath(args.palette) : FormatFromName(args.from);
-        if (!format)
-            Fail(args.from.empty() ? args.palette : "--from",
-                 args.from.empty() ? "unknown format; name it with --from" : "unknown format '" + args.from + "'",
-                 ExitUsage);
-        if (*format == PaletteFormat::Png) return ReadPngPalette(bytes, mode);
-        ReadOptions options;
-        options.mode = mode;
-        return ReadPaletteFile(bytes, *format, options);
-    });
+    PaletteSourceChoice choice;
+    try {
+        choice = ChoosePaletteSource(bytes, rule);
+    } catch (const PaletteSourceError& e) {
+        Fail(e.blamesFormatName ? "--from" : args.palette, e.what(), ExitUsage);
+    }
+    ReadOptions options;
+    options.mode = mode;
+    PaletteColours colours = About(args.palette, [&] { return ReadPaletteSource(bytes, choice, rule, options); });
+    CramReading& reading = colours.readings.front();
+    if (!reading.note.empty()) Warn(args.palette, reading.note);
+    return ReadResult{std::move(reading.words), colours.moved, colours.largestMove};
 }
 
 // How many colour words the scan finds from address on, looking no further
@@ -104,10 +102,7 @@ int RunPut(const PutArgs& args) {
                             WriteListingLines(palette.words) + "\n"
                       : WriteListingLines(old) + "\n");
     if (!args.dryRun) RewriteFile(args.file, image);
-    if (palette.moved > 0)
-        Warn(args.palette, std::to_string(palette.moved) + (palette.moved == 1 ? " colour" : " colours") +
-                               " moved to the nearest Mega Drive level, by up to " +
-                               std::to_string(palette.largestMove) + " in a channel");
+    if (palette.moved > 0) Warn(args.palette, MovedNote(palette.moved, palette.largestMove));
     if (args.fixChecksum && StoredChecksum(image) != stored)
         Warn(args.file, std::string(args.dryRun ? "would fix" : "fixed") +
                             " the header checksum: " + ColourText(stored) + " -> " + ColourText(StoredChecksum(image)));
@@ -130,9 +125,8 @@ Command AddPutCommand(CLI::App& app) {
                     "Palette to write: any file convert reads, a save state (its colour memory) or an "
                     "indexed PNG (its colour table)")
         ->required();
-    sub->add_option("--from", args->from,
-                    "Format of PALETTE when its extension does not say: bin, tpl, s, asm, inc, c, h, gpl, "
-                    "pal, act, png");
+    sub->add_option("--from", args->from, "Format of PALETTE when its extension does not say")
+        ->check(CLI::IsMember(SourceFormatNames(true), CLI::ignore_case));
     sub->add_flag("--little-endian", args->littleEndian, "FILE stores its words low byte first");
     sub->add_flag("--force", args->force, "Write even where the palette found at ADDRESS is shorter");
     sub->add_flag("--dry-run", args->dryRun, "Print the words before and after; change nothing");

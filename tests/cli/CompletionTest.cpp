@@ -126,6 +126,9 @@ TEST(Completion, OffersWhatHelpLists) {
     // png is written, never read.
     EXPECT_EQ(Complete({"convert", "x", "--from", "p"}), (Names{"pal"}));
     EXPECT_EQ(Complete({"convert", "x", "--to", "p"}), (Names{"pal", "png"}));
+    // put reads a PNG's colour table, and every format convert reads.
+    EXPECT_EQ(Complete({"put", "x", "--from", "p"}), (Names{"pal", "png"}));
+    EXPECT_EQ(Complete({"put", "x", "--from", "h"}), (Names{"h", "hex"}));
 }
 
 // The man page in plain text: groff's "\-" is a minus.

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 
+#include "Interleave.h"
 #include "RomFiles.h"
 
 namespace {
@@ -45,7 +47,7 @@ std::string Palette(const std::string& dir, const std::string& format) {
 TEST(Put, WritesAPaletteFromEveryFormatConvertReadsAndPrintsTheOldWords) {
     const Bytes original = ReadFileBytes(Fixture("palettes.bin"));
     const std::string oldListing = Listing(WordsIn(original, 0x372, 16));
-    for (const std::string format : {"bin", "s", "asm", "inc", "c", "h", "gpl", "pal", "act", "tpl", "png"}) {
+    for (const std::string format : {"bin", "s", "asm", "inc", "c", "h", "gpl", "pal", "act", "tpl", "hex", "png"}) {
         SCOPED_TRACE(format);
         const std::string dir = ScratchFolder();
         const std::string rom = CopyRom(dir);
@@ -101,6 +103,48 @@ TEST(Put, OptionsAndPlaces) {
     }
 }
 
+// --from takes every format put reads, by the names convert's --from takes
+// (and png): files whose names say nothing.
+TEST(Put, FromNamesEveryFormatItReads) {
+    const Bytes original = ReadFileBytes(Fixture("palettes.bin"));
+    const struct {
+        const char* from;
+        std::string address;
+        std::vector<std::string> more;
+        Bytes expected;
+    } cases[] = {
+        {"hex", "$372", {}, WithWords(original, 0x372, kWords)},
+        {"gas", "$372", {}, WithWords(original, 0x372, kWords)},
+        {"rom", "$372", {}, WithWords(original, 0x372, kWords)},
+        {"PNG", "$372", {}, WithWords(original, 0x372, kWords)},
+        // The whole ROM an interleaved dump holds, put back over itself.
+        {"smd", "0", {"--force"}, original},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        const std::string dir = ScratchFolder();
+        const std::string rom = CopyRom(dir);
+        std::string from = c.from;
+        for (char& ch : from) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        std::string source;
+        if (from == "smd") {
+            source = dir + "/rom.smd";
+            WriteFileBytes(source, Interleaved(original));
+        } else if (from == "gas") {
+            source = dir + "/palette.gas";
+            ASSERT_EQ(RunCli({"convert", Palette(dir, "bin"), source, "--to", "gas"}).status, 0);
+        } else {
+            source = Palette(dir, from == "rom" ? "bin" : from);
+        }
+        WriteFileBytes(dir + "/unnamed", ReadFileBytes(source));
+        std::vector<std::string> args = {"put", rom, c.address, dir + "/unnamed", "--from", c.from};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const CliRun run = RunCli(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFileBytes(rom), c.expected);
+    }
+}
+
 TEST(Put, ADryRunShowsBothAndTheOldWordsUndoThePut) {
     const std::string dir = ScratchFolder();
     const std::string rom = CopyRom(dir);
@@ -149,7 +193,9 @@ TEST(Put, RefusalsWriteNothing) {
         {{rom, "$372", dir + "/bad.gpl"}, 1, dir + "/bad.gpl: "},
         {{rom, "$372", dir + "/missing.s"}, 1, dir + "/missing.s: "},
         {{rom, "$372", dir + "/palette"}, 2, dir + "/palette: unknown format; name it with --from"},
-        {{rom, "$372", pal, "--from", "xyz"}, 2, "--from: unknown format 'xyz'"},
+        {{rom, "$372", pal, "--from", "xyz"},
+         2,
+         "--from: xyz not in {bin,rom,md,gen,68k,sgd,smd,tpl,asm,s,inc,gas,c,h,gpl,pal,act,hex,png}"},
         {{rom, "$372", gpl, "--from", "act"}, 1, gpl + ": "},
         {{rom, "$372", Fixture("palettes.json"), "--from", "png"}, 1, Fixture("palettes.json") + ": not a PNG image"},
         {{rom, "zz", pal}, 2, "ADDRESS: 'zz' is not an address"},

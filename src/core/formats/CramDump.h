@@ -1,16 +1,17 @@
 #pragma once
 // The video chip's colour memory (CRAM: 64 words, four lines of 16) taken
-// from a dump: an emulator save state (blastem's own, Gens-family GST,
-// mednafen's), or a raw dump of up to 128 bytes in either byte order, in the
-// console's word layout or one of the 9-bit layouts emulators keep.
+// from a dump: an emulator save state (read by core/state), or a raw dump of
+// up to 128 bytes in either byte order, in the console's word layout or one
+// of the 9-bit layouts emulators keep.
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/formats/CramLayout.h"
+#include "core/state/StateError.h"
+#include "core/state/VideoState.h"
 
 // One way of reading the dump's words; a raw dump may give several (byte
 // orders, layouts), the caller keeps the one that fits its use.
@@ -20,20 +21,20 @@ struct CramReading {
     std::string note;                  // doubt worth telling: a cut state, an ambiguous layout; or empty
 };
 
-struct CramDumpError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// A raw dump that cannot be read; a save state's own errors are StateErrors.
+struct CramDumpError : StateError {
+    using StateError::StateError;
 };
 
-// True when the bytes start like a save state this reader knows (gzip data
-// counts: mednafen's states are gzip files).
-bool IsSaveState(std::span<const std::uint8_t> bytes);
+// The one reading of a save state: its colour memory, named by its format, and its note.
+CramReading StateCramReading(const VideoState& state);
 
-// The colour memory in a save state or raw dump. rawLayout says how a raw
-// dump stores its words; unset, it is recognised from the words (the
+// The colour memory in a raw dump, read every way that fits. rawLayout says
+// how it stores its words; unset, it is recognised from the words (the
 // console's layout when they fit it, a 9-bit layout when only that fits).
-// Save states keep their own layout. Throws CramDumpError with the reason
-// for a truncated or unknown state, or a raw dump that is empty, of odd
-// length, longer than 128 bytes, or not in the layout asked for.
+// Throws CramDumpError for a dump that is empty, of odd length, longer than
+// 128 bytes, or not in the layout asked for. (Save states: core/state, and
+// PaletteSource tells one from a dump.)
 std::vector<CramReading> ReadCramDump(std::span<const std::uint8_t> bytes,
                                       std::optional<CramLayout> rawLayout = std::nullopt);
 

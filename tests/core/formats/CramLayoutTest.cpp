@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "StateBuilders.h"
+#include "core/state/StateBuilders.h"
 
 namespace {
 

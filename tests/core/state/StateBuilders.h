@@ -1,10 +1,13 @@
 #pragma once
-// Save states built in the tests after the layouts the readers walk: the
+// Save states built in the tests after the layouts the emulators write: the
 // fixtures show the real files; these show every cut and every wrong field.
+// Every part holds distinct values (no byte equals its neighbour), so a
+// part read from the wrong place or in the wrong byte order shows.
 #include <zlib.h>
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +25,28 @@ inline Words Cram() {
     return words;
 }
 
+// 64 KiB of video memory: a pattern that repeats every 256 bytes, changed
+// every 4 KiB, so that gzip packs it small.
+inline Bytes VideoMemory() {
+    Bytes vram(65536);
+    for (std::size_t i = 0; i < vram.size(); ++i) vram[i] = static_cast<std::uint8_t>((i * 7 + 1) ^ (i >> 12));
+    return vram;
+}
+
+// 40 words of vertical-scroll memory (scroll values use 11 bits).
+inline Words ScrollMemory() {
+    Words words(40);
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = static_cast<std::uint16_t>(0x0102 + i * 0x31);
+    return words;
+}
+
+// The 24 video registers.
+inline Bytes Registers() {
+    Bytes registers(24);
+    for (std::size_t i = 0; i < registers.size(); ++i) registers[i] = static_cast<std::uint8_t>(0x81 + 3 * i);
+    return registers;
+}
+
 inline void Append(Bytes& out, std::string_view text) {
     for (char c : text) out.push_back(static_cast<std::uint8_t>(c));
 }
@@ -30,8 +55,80 @@ inline void PutLe(Bytes& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+inline void PutBe(Bytes& out, std::uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+inline void PutWords(Bytes& out, const Words& words, bool little) {
+    for (std::uint16_t word : words)
+        if (little) PutLe(out, word, 2);
+        else PutBe(out, word, 2);
+}
+
 inline Bytes Cut(const Bytes& bytes, std::size_t length) {
     return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)};
+}
+
+// blastem's video chip section: a version byte (none before version 1),
+// the video memory's size in KiB and the memory, the colour memory and the
+// vertical-scroll memory (64 words from version 2 on) high byte first, the
+// 320-byte sprite cache, the registers, then the chip's counters.
+inline Bytes BlastemVideoSection(const Words& cram, int version = 3, int videoKiB = 64) {
+    Bytes section;
+    if (version > 0) section.push_back(static_cast<std::uint8_t>(version));
+    section.push_back(static_cast<std::uint8_t>(videoKiB));
+    const Bytes vram = VideoMemory();
+    for (std::size_t i = 0; i < std::size_t(videoKiB) * 1024; ++i) section.push_back(vram[i % vram.size()]);
+    PutWords(section, cram, false);
+    Words vsram = ScrollMemory();
+    vsram.resize(version > 1 ? 64 : 40, 0x07FF);
+    PutWords(section, vsram, false);
+    section.resize(section.size() + 320, 0x5A);
+    const Bytes registers = Registers();
+    section.insert(section.end(), registers.begin(), registers.end());
+    section.resize(section.size() + 40, 0xC3);
+    return section;
+}
+
+struct BlastemSection {
+    std::uint16_t id;
+    Bytes payload;
+};
+
+inline Bytes BlastemState(const std::vector<BlastemSection>& sections) {
+    Bytes state;
+    Append(state, std::string_view("BLSTSZ\x01\x07", 8));
+    for (const BlastemSection& s : sections) {
+        PutBe(state, s.id, 2);
+        PutBe(state, s.payload.size(), 4);
+        state.insert(state.end(), s.payload.begin(), s.payload.end());
+    }
+    return state;
+}
+
+// Sections 1 and 2 (the processors) before the video chip's, 4 (sound) after.
+inline Bytes TypicalBlastemState() {
+    return BlastemState(
+        {{1, Bytes(90, 0x68)}, {2, Bytes(8222, 0x80)}, {3, BlastemVideoSection(Cram())}, {4, Bytes(400, 1)}});
+}
+
+// Where the video chip's section's data starts in TypicalBlastemState.
+inline constexpr std::size_t TypicalVideoAt = 8 + 6 + 90 + 6 + 8222 + 6;
+
+// A Gens-family state: registers at 0xFA, colour memory at 0x112 and
+// vertical-scroll memory at 0x192 low byte first, video memory at 0x12478.
+inline Bytes GstState(const Words& cram) {
+    Bytes state;
+    Append(state, std::string_view("GST\x40\xE0", 5));
+    state.resize(0xFA, 0);
+    const Bytes registers = Registers();
+    state.insert(state.end(), registers.begin(), registers.end());
+    PutWords(state, cram, true);
+    PutWords(state, ScrollMemory(), true);
+    state.resize(0x12478, 0x33);
+    const Bytes vram = VideoMemory();
+    state.insert(state.end(), vram.begin(), vram.end());
+    return state;
 }
 
 // The 9-bit RRRGGGBBB word of a colour word, as mednafen's VDP packs it
@@ -65,13 +162,24 @@ inline Bytes CramVariable(const Words& cram, bool bigEndian = false) {
     return data;
 }
 
+// The video chip's section as mednafen 1.29 writes it: the video memory's
+// words low byte first on any machine, the other words in the header's order.
 inline Section VdpSection(const Words& cram, bool bigEndian = false) {
+    Bytes vram = VideoMemory();
+    for (std::size_t i = 0; i < vram.size(); i += 2) std::swap(vram[i], vram[i + 1]);
+    Words vsram = ScrollMemory();
+    vsram.resize(64, 0x07FF);
+    Bytes vsramBytes;
+    PutWords(vsramBytes, vsram, !bigEndian);
+    Bytes reg = Registers();
+    reg.resize(32, 0x44);
     return {"VDP",
             {{"sat", Bytes(64, 0x11)},
-             {"vram", Bytes(512, 0x22)},
+             {"vram", vram},
              {"cram", CramVariable(cram, bigEndian)},
-             {"vsram", Bytes(128, 0x33)},
-             {"reg", Bytes(32, 0x44)}}};
+             {"vsram", vsramBytes},
+             {"reg", reg},
+             {"addr", {0xC1, 0x44}}}};
 }
 
 inline std::vector<Section> TypicalSections(const Words& cram) {

@@ -1,4 +1,4 @@
-#include "core/formats/Gunzip.h"
+#include "core/state/Gunzip.h"
 
 #include <zlib.h>
 

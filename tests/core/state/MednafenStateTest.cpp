@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-#include "StateBuilders.h"
-#include "core/formats/CramDump.h"
+#include "core/state/SaveState.h"
+#include "core/state/StateBuilders.h"
+#include "core/state/StateError.h"
 
 namespace {
 
@@ -14,18 +15,32 @@ using namespace state_test;
 
 std::string Error(const Bytes& bytes) {
     try {
-        ReadCramDump(bytes);
-    } catch (const CramDumpError& error) {
+        ReadVideoState(bytes);
+    } catch (const StateError& error) {
         return error.what();
     }
     return "no error";
 }
 
-// Where the cram variable's data ends in a state built by MednafenState.
-std::size_t CramEnd(const Bytes& state) {
-    const Bytes name = {4, 'c', 'r', 'a', 'm', 128, 0, 0, 0};
-    const auto at = std::search(state.begin(), state.end(), name.begin(), name.end());
-    return std::size_t(at - state.begin()) + name.size() + 128;
+// Where a variable's data ends in a state built by MednafenState.
+std::size_t VariableEnd(const Bytes& state, const std::string& name, std::uint32_t size) {
+    Bytes header = {std::uint8_t(name.size())};
+    Append(header, name);
+    PutLe(header, size, 4);
+    const auto at = std::search(state.begin(), state.end(), header.begin(), header.end());
+    return std::size_t(at - state.begin()) + header.size() + size;
+}
+
+std::size_t CramEnd(const Bytes& state) { return VariableEnd(state, "cram", 128); }
+
+// The video memory as the console holds it, high byte first.
+void ExpectWhole(const VideoState& video) {
+    EXPECT_EQ(video.format, "mednafen state");
+    EXPECT_EQ(video.cram, Cram());
+    EXPECT_TRUE(video.vram == VideoMemory());
+    EXPECT_EQ(video.vsram, ScrollMemory());
+    EXPECT_EQ(video.registers, Registers());
+    EXPECT_EQ(video.missing, std::vector<std::string>{});
 }
 
 // Where a section's 32-byte name starts.
@@ -35,7 +50,7 @@ std::size_t SectionAt(const Bytes& state, const std::string& name) {
     return std::size_t(std::search(state.begin(), state.end(), field.begin(), field.end()) - state.begin());
 }
 
-TEST(MednafenState, FindsTheColourMemoryByNameInEveryForm) {
+TEST(MednafenState, FindsTheVideoStateByNameInEveryForm) {
     Bytes oldMagic = MednafenState(TypicalSections(Cram()));
     std::copy_n("MEDNAFENSVESTATE", 16, oldMagic.begin());
     std::vector<Section> vdpFirst = TypicalSections(Cram());
@@ -60,28 +75,40 @@ TEST(MednafenState, FindsTheColourMemoryByNameInEveryForm) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(IsSaveState(c.state));
-        const std::vector<CramReading> readings = ReadCramDump(c.state);
-        ASSERT_EQ(readings.size(), 1u);
-        EXPECT_EQ(readings[0].source, "mednafen state");
-        EXPECT_EQ(readings[0].words, Cram());
-        EXPECT_EQ(readings[0].note, "");
+        const VideoState video = ReadVideoState(c.state);
+        ExpectWhole(video);
+        EXPECT_EQ(video.note, "");
     }
 }
 
 TEST(MednafenState, EveryCutBeforeTheColourMemoryEndsFailsAndEveryCutAfterKeepsIt) {
     const Bytes state = MednafenState(TypicalSections(Cram()));
-    const std::size_t cramEnd = CramEnd(state);
-    // From its magic on: a shorter cut is no longer known as a state.
-    for (std::size_t length = 8; length < state.size(); ++length) {
+    const std::size_t cramEnd = CramEnd(state), vsramEnd = VariableEnd(state, "vsram", 128),
+                      regEnd = VariableEnd(state, "reg", 32);
+    // From its magic on: a shorter cut is no longer known as a state. Inside
+    // the video memory's 64 KiB every cut is alike: a sample of them.
+    const std::size_t vramEnd = VariableEnd(state, "vram", 65536), vramAt = vramEnd - 65536;
+    const auto next = [&](std::size_t length) {
+        return length > vramAt && length + 1 < vramEnd ? std::min(length + 251, vramEnd - 1) : length + 1;
+    };
+    for (std::size_t length = 8; length < state.size(); length = next(length)) {
         SCOPED_TRACE(length);
         const Bytes cut = Cut(state, length);
         if (length < cramEnd) {
             EXPECT_EQ(Error(cut).rfind("mednafen state: ", 0), 0u) << Error(cut);
             continue;
         }
-        const std::vector<CramReading> readings = ReadCramDump(cut);
-        EXPECT_EQ(readings.at(0).words, Cram());
-        EXPECT_EQ(readings[0].note.rfind("the state ends early, ", 0), 0u);
+        const VideoState video = ReadVideoState(cut);
+        EXPECT_EQ(video.cram, Cram());
+        EXPECT_TRUE(video.vram == VideoMemory());  // it comes before the colour memory
+        EXPECT_EQ(video.note.rfind("the state ends early, ", 0), 0u);
+        // What ends after the cut is missing, never read in part.
+        std::vector<std::string> missing;
+        if (length < vsramEnd) missing.push_back(ScrollMemoryPart);
+        if (length < regEnd) missing.push_back(VideoRegistersPart);
+        EXPECT_EQ(video.missing, missing);
+        if (length >= vsramEnd) EXPECT_EQ(video.vsram, ScrollMemory());
+        if (length >= regEnd) EXPECT_EQ(video.registers, Registers());
     }
 }
 
@@ -114,7 +141,7 @@ TEST(MednafenState, ACutSaysWhichPartIsMissing) {
         {snd + 20, "the state ends early, after the section VDP; its colour memory is whole"},
         {state.size() - 1, "the state ends early, inside the section M68K; its colour memory is whole"},
     };
-    for (const auto& n : notes) EXPECT_EQ(ReadCramDump(Cut(state, n.length)).at(0).note, n.note) << n.length;
+    for (const auto& n : notes) EXPECT_EQ(ReadVideoState(Cut(state, n.length)).note, n.note) << n.length;
 }
 
 TEST(MednafenState, EveryCutOfTheGzipDataFailsSayingSoOrKeepsTheColours) {
@@ -125,16 +152,16 @@ TEST(MednafenState, EveryCutOfTheGzipDataFailsSayingSoOrKeepsTheColours) {
         const Bytes cut = Cut(gz, length);
         ASSERT_TRUE(IsSaveState(cut));
         try {
-            const std::vector<CramReading> readings = ReadCramDump(cut);
-            EXPECT_EQ(readings.at(0).words, Cram());
-            EXPECT_FALSE(readings[0].note.empty());
-        } catch (const CramDumpError& error) {
+            const VideoState video = ReadVideoState(cut);
+            EXPECT_EQ(video.cram, Cram());
+            EXPECT_FALSE(video.note.empty());
+        } catch (const StateError& error) {
             EXPECT_NE(std::string(error.what()).find(" (the gzip data stops after "), std::string::npos)
                 << error.what();
         }
     }
     // Only the check at the end missing.
-    EXPECT_EQ(ReadCramDump(Cut(gz, gz.size() - 8)).at(0).note,
+    EXPECT_EQ(ReadVideoState(Cut(gz, gz.size() - 8)).note,
               "the gzip data stops before its check; the colour memory is whole, unchecked");
 }
 
@@ -165,8 +192,15 @@ TEST(MednafenState, WrongNamesSizesAndFieldsSayWhat) {
     wideWord.variables[2].data[10] = 0x00;
     wideWord.variables[2].data[11] = 0x02;  // colour 5: 0x0200
     Bytes vramTooLong = MednafenState({VdpSection(Cram())});
-    vramTooLong[SectionAt(vramTooLong, "VDP") + 36 + (1 + 3 + 4 + 64) + (1 + 4) + 2] =
-        1;  // vram's size 0x200 -> 0x10200
+    const std::size_t vramSize = SectionAt(vramTooLong, "VDP") + 36 + (1 + 3 + 4 + 64) + (1 + 4);
+    vramTooLong[vramSize + 2] = 2;  // vram's size 0x10000 -> 0x20000
+    const std::size_t vramFollows = vramTooLong.size() - (vramSize + 4);
+    Section shortVram = VdpSection(Cram());
+    shortVram.variables[1].data.resize(512);
+    Section shortVsram = VdpSection(Cram());
+    shortVsram.variables[3].data.resize(78);
+    Section shortReg = VdpSection(Cram());
+    shortReg.variables[4].data.resize(23);
     Bytes shortTotal = MednafenState(TypicalSections(Cram()));
     shortTotal[20] = 50;
     shortTotal[21] = shortTotal[22] = shortTotal[23] = 0;
@@ -184,16 +218,81 @@ TEST(MednafenState, WrongNamesSizesAndFieldsSayWhat) {
         {MednafenState({shortCram}),
          "mednafen state: the section VDP holds a cram of 64 bytes, not 128: not a Mega Drive state"},
         {MednafenState({wideWord}), "mednafen state: colour 5 of the section VDP's cram is 0x0200, wider than 9 bits"},
-        {vramTooLong,
-         "mednafen state: the section VDP is damaged: its variable vram claims 66048 bytes, only 827 follow"},
+        {vramTooLong, "mednafen state: the section VDP is damaged: its variable vram claims 131072 bytes, only " +
+                          std::to_string(vramFollows) + " follow"},
+        {MednafenState({shortVram}),
+         "mednafen state: the section VDP holds a vram of 512 bytes, not 65536: not a Mega Drive state"},
+        {MednafenState({shortVsram}),
+         "mednafen state: the section VDP holds a vsram of 78 bytes, fewer than 80: not a Mega Drive state"},
+        {MednafenState({shortReg}),
+         "mednafen state: the section VDP holds a reg of 23 bytes, fewer than 24: not a Mega Drive state"},
         {shortTotal,
          "mednafen state: the header gives a length of 50 bytes, less than itself and its 4x2 preview picture"},
         {Bytes{'M', 'D', 'F', 'N', 'S', 'V', 'S', 'T'}, "mednafen state: the header ends early (8 of 32 bytes)"},
         {notAState, "gzip data, but not a mednafen save state (no MDFNSVST header)"},
     };
     for (const auto& c : cases) EXPECT_EQ(Error(c.bytes), c.error);
-    EXPECT_EQ(ReadCramDump(badCheck).at(0).words, Cram());
-    EXPECT_EQ(ReadCramDump(badCheck)[0].note.rfind("the gzip data is damaged after ", 0), 0u);
+    EXPECT_EQ(ReadVideoState(badCheck).cram, Cram());
+    EXPECT_EQ(ReadVideoState(badCheck).note.rfind("the gzip data is damaged after ", 0), 0u);
+}
+
+// Only the colour memory must be there: a section without the other parts
+// names them missing, and a command that needs one refuses the state.
+TEST(MednafenState, PartsLeftOutAreNamedMissing) {
+    const struct {
+        std::vector<std::string> keep;  // of the VDP section's variables
+        std::vector<std::string> missing;
+    } cases[] = {
+        {{"cram"}, {VideoMemoryPart, ScrollMemoryPart, VideoRegistersPart}},
+        {{"vram", "cram"}, {ScrollMemoryPart, VideoRegistersPart}},
+        {{"cram", "reg", "vsram"}, {VideoMemoryPart}},
+        {{"sat", "vram", "cram", "vsram", "reg"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keep.size());
+        Section vdp = VdpSection(Cram());
+        std::erase_if(vdp.variables, [&](const Variable& v) {
+            return std::find(c.keep.begin(), c.keep.end(), v.name) == c.keep.end();
+        });
+        const VideoState video = ReadVideoState(Gzip(MednafenState({vdp})));
+        EXPECT_EQ(video.cram, Cram());
+        EXPECT_EQ(video.missing, c.missing);
+        EXPECT_EQ(video.vram.empty(), std::find(c.keep.begin(), c.keep.end(), "vram") == c.keep.end());
+        EXPECT_EQ(video.note, "");
+    }
+    Section cramOnly = VdpSection(Cram());
+    cramOnly.variables = {cramOnly.variables[2]};
+    const VideoState video = ReadVideoState(MednafenState({cramOnly}));
+    const char* const tiles[] = {VideoMemoryPart, ScrollMemoryPart};
+    try {
+        RequireParts(video, tiles);
+        ADD_FAILURE() << "no error";
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(), "mednafen state: no video memory, vertical-scroll memory in this state");
+    }
+    const char* const colours[] = {"colour memory"};
+    RequireParts(video, colours);  // never missing
+}
+
+// A section damaged after the colour memory (not cut) keeps what came before.
+TEST(MednafenState, DamageAfterTheColourMemoryIsANote) {
+    Bytes state = MednafenState({VdpSection(Cram())});
+    const std::size_t regSize = VariableEnd(state, "reg", 32) - 32 - 4;
+    state[regSize] = 200;  // reg claims 200 bytes
+    const VideoState video = ReadVideoState(state);
+    EXPECT_EQ(video.cram, Cram());
+    EXPECT_EQ(video.vsram, ScrollMemory());
+    EXPECT_EQ(video.missing, std::vector<std::string>{VideoRegistersPart});
+    EXPECT_EQ(video.note,
+              "the section VDP is damaged: its variable reg claims 200 bytes, only 43 follow; its colour memory is "
+              "whole");
+}
+
+// Words follow the header's byte order; the video memory's words are low
+// byte first either way, as mednafen's VDP keeps them on any machine.
+TEST(MednafenState, TheBigEndianFlagTurnsTheWordsButNotTheVideoMemory) {
+    const VideoState video = ReadVideoState(MednafenState({VdpSection(Cram(), true)}, 4, 2, true));
+    ExpectWhole(video);
 }
 
 }  // namespace
