@@ -23,13 +23,8 @@ struct FindArgs {
 std::vector<CramReading> ReadDump(const std::string& path, const std::string& layoutName) {
     const std::optional<CramLayout> layout = CramLayoutFromName(layoutName);
     const auto input = OpenInput(path);
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = input->ReadAll(kDumpLimit);
-    } catch (const InputFileError& e) {
-        Fail(path, e.reason);
-    }
-    try {
+    const std::vector<std::uint8_t> bytes = input->ReadAll(kDumpLimit);
+    return About(path, [&]() -> std::vector<CramReading> {
         if (IsSaveState(bytes)) return ReadCramDump(bytes);
         const auto format = FormatFromPath(path);
         if (!layout && format && !HoldsRawWords(*format) && CanRead(*format)) {
@@ -37,11 +32,7 @@ std::vector<CramReading> ReadDump(const std::string& path, const std::string& la
             return {CramReading{std::string(FormatName(*format)) + " palette", std::move(read.words), {}}};
         }
         return ReadCramDump(bytes, layout);
-    } catch (const CramDumpError& e) {
-        Fail(path, e.what());
-    } catch (const PaletteFileError& e) {
-        Fail(path, e.what());
-    }
+    });
 }
 
 int RunFind(const FindArgs& args) {
@@ -54,13 +45,8 @@ int RunFind(const FindArgs& args) {
     FindAnswer answer;
     {
         ProgressBar bar("searching " + args.file, file->Size());
-        try {
-            answer = FindDump(*file, readings, options, [&](std::int64_t done) { bar.Update(done); });
-        } catch (const InputFileError& e) {
-            Fail(args.file, e.reason);
-        } catch (const FindError& e) {
-            Fail(args.dump, e.what());
-        }
+        answer = About(args.dump,
+                       [&] { return FindDump(*file, readings, options, [&](std::int64_t done) { bar.Update(done); }); });
     }
     if (!answer.note.empty()) Warn(args.dump, answer.note);
     Print(FindText(answer, {args.dump, args.file, ShellQuote(args.file)}));

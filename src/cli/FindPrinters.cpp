@@ -1,5 +1,7 @@
 #include "cli/FindPrinters.h"
 
+#include <cstdio>
+
 #include "core/text/IntegerText.h"
 
 namespace {
@@ -40,19 +42,78 @@ std::string More(const LineAnswer& line, std::size_t from) {
     return out;
 }
 
+std::string Indices(const std::vector<int>& colours) {
+    std::string out;
+    for (int i : colours) out.append(" ").append(std::to_string(i));
+    return out;
+}
+
+// The dump's words with bits the console ignores, and what is sought instead.
+std::string StrayInDump(const LineAnswer& line) {
+    if (line.stray.empty()) return "";
+    std::string out = "  " + std::to_string(line.stray.size()) +
+                      (line.stray.size() == 1 ? " colour holds" : " colours hold") +
+                      " bits the console ignores (" + Indices(line.stray).substr(1) + "), sought as";
+    for (int i : line.stray) out.append(" ").append(ColourText(SoughtColour(line.words[std::size_t(i)])));
+    return out + "\n";
+}
+
+std::string StrayInFile(const FindHit& hit) {
+    if (hit.stray.empty()) return "";
+    return std::string(hit.stray.size() == 1 ? "  colour" : "  colours") + Indices(hit.stray) +
+           (hit.stray.size() == 1 ? " is" : " are") + " stored there with bits the console ignores\n";
+}
+
+// 300 bytes, 2 KiB, 1.5 MiB.
+std::string SizeText(std::int64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
+    double size = double(bytes) / 1024;
+    int unit = 0;
+    for (; size >= 1024 && unit < 3; ++unit) size /= 1024;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", size);
+    std::string number = text;
+    if (number.ends_with(".0")) number.resize(number.size() - 2);
+    return number + " " + units[unit];
+}
+
+// A line with no two differing colours side by side anywhere: how it stands.
+std::string Nowhere(const LineAnswer& line, const FindAnswer& answer) {
+    const LineStanding& s = line.standing;
+    const std::string size = std::to_string(line.words.size());
+    if (s.best == 0)
+        return "  not found, not even " + std::to_string(std::min<int>(answer.minColours, int(line.words.size()))) +
+               " colours in place\n";
+    std::string out = "  not found: " + std::to_string(s.best) + " of " + size + " colours in place ";
+    if (s.padding == s.best) {
+        const std::string word = ColourText(s.word);
+        if (s.stretches > 1)
+            return out + "everywhere in " + std::to_string(s.stretches) + " stretches of " + word + " (" +
+                   SizeText(s.bytes) + "), the first at " + AddressText(std::uint64_t(s.first)) + "\n";
+        const bool wholeFile = answer.fileSize >= 0 && s.first == 0 && s.bytes >= answer.fileSize / 2 * 2;
+        return out + "everywhere in " + SizeText(s.bytes) + " of " + word +
+               (wholeFile ? "" : " at " + AddressText(std::uint64_t(s.first))) + "\n";
+    }
+    FindHit at;
+    at.first = s.address < 0 ? int((-s.address + 1) / 2) : 0;
+    at.address = s.address + 2 * at.first;
+    out += "at " + Where(at);
+    if (s.count > 1) out += " and " + std::to_string(s.count - 1) + " more";
+    return out + ", never two side by side that differ\n";
+}
+
 std::string ChangeText(LevelChange change) {
     if (change.kind == LevelChange::Halved) return "scaled (levels halved)";
     return "looks faded (" + std::to_string(change.levels) + (change.levels == 1 ? " level" : " levels") + " down)";
 }
 
 std::string Block(const LineAnswer& line, std::size_t index, const FindAnswer& answer, const FindNames& names) {
-    std::string out = "line " + std::to_string(index) + ": " + Words(line.words) + "\n";
+    std::string out = "line " + std::to_string(index) + ": " + Words(line.words) + "\n" + StrayInDump(line);
     const std::string size = std::to_string(line.words.size());
     switch (line.kind) {
     case LineAnswer::NotSought: return out + "  one repeated word: not sought\n";
-    case LineAnswer::Nowhere:
-        return out + "  not found, not even " +
-               std::to_string(std::min<int>(answer.minColours, int(line.words.size()))) + " colours in place\n";
+    case LineAnswer::Nowhere: return out + Nowhere(line, answer);
     case LineAnswer::Whole: out += "  whole (" + size + " words) at" + More(line, 0) + "\n"; break;
     case LineAnswer::InPlace:
     case LineAnswer::Changed: {
@@ -65,6 +126,7 @@ std::string Block(const LineAnswer& line, std::size_t index, const FindAnswer& a
     }
     }
     const FindHit& hit = line.hits[0];
+    out += StrayInFile(hit);
     out += "  cromlet-cli show " + names.quotedFile + " 0x" + HexText(std::uint64_t(hit.address)) + " --length " +
            std::to_string(hit.length) + (answer.littleEndian ? " --little-endian" : "") + "\n";
     return out;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct CommandMaker {
 constexpr CommandMaker kCommands[] = {
     {"show", AddShowCommand},       {"scan", AddScanCommand}, {"find", AddFindCommand},
     {"convert", AddConvertCommand}, {"put", AddPutCommand},   {"checksum", AddChecksumCommand},
-    {"patch", AddPatchCommand},
+    {"patch", AddPatchCommand},     {"tiles", AddTilesCommand},
 };
 
 // A run that names its command first gets that command's parser alone: the
@@ -70,15 +71,25 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "cromlet-cli: %s\nRun 'cromlet-cli --help' for usage.\n", e.what());
         return ExitUsage;
     }
+    for (const Command& command : commands)
+        if (command.app->parsed()) return command.run();
+    return ExitFailure;
+}
+
+// Says why the command failed, once, and gives its exit status. Every
+// failure ends here, from the start-up on: a command's own, a file's in the
+// system's words, one met on a reader thread, memory running out.
+int Said(const std::exception_ptr& error) {
     try {
-        for (const Command& command : commands)
-            if (command.app->parsed()) return command.run();
+        std::rethrow_exception(error);
     } catch (const CliFailure& failure) {
         Warn(failure.subject, failure.reason);
         return failure.status;
-    } catch (const InputFileError& e) {
-        Warn(e.path, e.reason);
+    } catch (const FileError& e) {
+        Warn(e.subject, e.reason);
     } catch (const std::bad_alloc&) {
+        std::fputs("cromlet-cli: out of memory\n", stderr);
+    } catch (const EOutOfMemory&) {
         std::fputs("cromlet-cli: out of memory\n", stderr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cromlet-cli: %s\n", e.what());
@@ -95,5 +106,11 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // An interrupted write leaves no hidden temporary file behind.
     RemoveTempFileOnSignals();
-    return FinishOutput(Run(argc, argv));
+    int status = ExitFailure;
+    try {
+        status = Run(argc, argv);
+    } catch (...) {
+        status = Said(std::current_exception());
+    }
+    return FinishOutput(status);
 }

@@ -71,6 +71,67 @@ TEST(FindPrinters, EachKindOfLine) {
     }
 }
 
+// A line with no two differing colours side by side anywhere: how many are
+// in place at most, and where.
+TEST(FindPrinters, HowALineNotFoundStands) {
+    struct Case {
+        std::string name;
+        LineStanding standing;
+        std::int64_t fileSize;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"fewer than asked for", {}, 100, "  not found, not even 3 colours in place\n"},
+        {"the whole file one word", {3, 3, 0x0000, 1, 16 << 20, 0, 0, 0, 0}, 16 << 20,
+         "  not found: 3 of 4 colours in place everywhere in 16 MiB of $0000\n"},
+        {"the whole file but its odd last byte", {3, 3, 0x0000, 1, 1536, 0, 0, 0, 0}, 1537,
+         "  not found: 3 of 4 colours in place everywhere in 1.5 KiB of $0000\n"},
+        {"one stretch", {3, 3, 0x0FFF, 1, 300, 0x7F00, 0, 0, 0}, 1 << 20,
+         "  not found: 3 of 4 colours in place everywhere in 300 bytes of $0FFF at $7F00\n"},
+        {"a file of unknown size", {3, 3, 0x0000, 1, 4096, 0, 0, 0, 0}, -1,
+         "  not found: 3 of 4 colours in place everywhere in 4 KiB of $0000 at $0\n"},
+        {"several stretches", {4, 4, 0x0000, 3, 3 << 19, 0x7E000, 0, 0, 0}, 4 << 20,
+         "  not found: 4 of 4 colours in place everywhere in 3 stretches of $0000 (1.5 MiB), the first at $7E000\n"},
+        {"scattered", {3, 0, 0, 0, 0, 0, 0x300, 0x000B, 1}, 4096,
+         "  not found: 3 of 4 colours in place at $300, never two side by side that differ\n"},
+        {"scattered, at several addresses, the first before the file", {3, 2, 0, 1, 64, 0, -2, 0x000E, 4}, 4096,
+         "  not found: 3 of 4 colours in place at $0 (from colour 1) and 3 more, never two side by side that differ\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FindAnswer answer;
+        answer.source = "raw, big-endian";
+        answer.minColours = 3;
+        answer.fileSize = c.fileSize;
+        answer.lines = {Line(LineAnswer::Nowhere, 0, 0, {})};
+        answer.lines[0].standing = c.standing;
+        EXPECT_EQ(FindText(answer, {"cram.bin", "r", "r"}), "cram.bin: raw, big-endian, 1 line\n" + kRampText + c.text);
+    }
+}
+
+// Bits the console ignores, in the dump's words and in the file's: the
+// dump's words are printed as stored, with what was sought instead.
+TEST(FindPrinters, BitsTheConsoleIgnores) {
+    FindAnswer answer;
+    answer.source = "blastem state";
+    LineAnswer line = Line(LineAnswer::Whole, 4, 1, {{0x10, 0, 4, {}, false, {0, 2}}});
+    line.words = {0x0111, 0x0222, 0x0445, 0x0666};
+    line.stray = {0, 2};
+    answer.lines = {line};
+    EXPECT_EQ(FindText(answer, {"s", "r", "r"}),
+              "s: blastem state, 1 line\nline 0: $0111,$0222,$0445,$0666\n"
+              "  2 colours hold bits the console ignores (0 2), sought as $0000 $0444\n"
+              "  whole (4 words) at $10\n  colours 0 2 are stored there with bits the console ignores\n"
+              "  cromlet-cli show r 0x10 --length 4\n");
+    answer.lines[0].stray = {2};
+    answer.lines[0].hits[0].stray = {3};
+    EXPECT_EQ(FindText(answer, {"s", "r", "r"}),
+              "s: blastem state, 1 line\nline 0: $0111,$0222,$0445,$0666\n"
+              "  1 colour holds bits the console ignores (2), sought as $0444\n"
+              "  whole (4 words) at $10\n  colour 3 is stored there with bits the console ignores\n"
+              "  cromlet-cli show r 0x10 --length 4\n");
+}
+
 TEST(FindPrinters, TheFileInTheOtherByteOrder) {
     FindAnswer answer;
     answer.source = "blastem state";

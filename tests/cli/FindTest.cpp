@@ -119,7 +119,8 @@ TEST(Find, APaletteFileAsTheDumpAndLinesNotFound) {
     const CliRun ramp = RunCli({"find", Fixture("palettes.bin"), dir + "/ramp.gpl"});
     EXPECT_EQ(ramp.status, 0);
     EXPECT_NE(ramp.out.find("whole (16 words) at $55C $664"), std::string::npos) << ramp.out;
-    WriteFileBytes(dir + "/none.s", {'d', 'c', '.', 'w', ' ', '$', '0', '0', '0', '2', ',', '$', '0', 'E', '0', '0'});
+    // Nowhere even as the console shows the file's words ($0E01 beside $0002 is $0E00 there).
+    WriteFileBytes(dir + "/none.s", {'d', 'c', '.', 'w', ' ', '$', '0', '0', '0', '6', ',', '$', '0', 'E', '0', 'A'});
     const CliRun none = RunCli({"find", Fixture("palettes.bin"), dir + "/none.s"});
     EXPECT_EQ(none.status, 1);  // as grep: nothing found
     EXPECT_NE(none.out.find("not found"), std::string::npos) << none.out;
@@ -187,17 +188,6 @@ namespace {
 
 using Words = LineWords;
 
-// A dc.w listing of the words, 16 a row.
-std::vector<std::uint8_t> Listing(const Words& words) {
-    std::string text;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        char word[8];
-        std::snprintf(word, sizeof word, "$%04X", words[i]);
-        text += (i % 16 == 0 ? "dc.w " : ",") + std::string(word) + (i % 16 == 15 ? "\n" : "");
-    }
-    return {text.begin(), text.end()};
-}
-
 Words Changed(Words words, const std::vector<std::pair<int, std::uint16_t>>& changes) {
     for (auto [i, w] : changes) words[std::size_t(i)] = w;
     return words;
@@ -241,11 +231,24 @@ TEST(Find, LiveColourMemoryAgainstStoredLines) {
          0,
          {"  scaled (levels halved): 16 of 16 colours at $400"}},
         {"nowhere", a, {{0x400, b}}, 1, {"  not found, not even 8 colours in place"}},
+        // Colour memory shows only the level bits of what a game writes or stores.
+        {"a fade-in that left bits below the levels",
+         Changed(Shown(a, {LevelChange::Down, 2}), {{1, 0x08A2 | 0x0111}, {2, 0x0426 | 0x0001}}),
+         {{0x400, a}},
+         0,
+         {"line 0: $0002,$09B3,$0427,", "  2 colours hold bits the console ignores (1 2), sought as $08A2 $0426",
+          "  looks faded (2 levels down): 16 of 16 colours at $400"}},
+        {"white stored as $0FFF",
+         Changed(a, {{3, 0x0EEE}}),
+         {{0x400, Changed(a, {{3, 0x0FFF}})}},
+         0,
+         {"  whole (16 words) at $400", "  colour 3 is stored there with bits the console ignores",
+          " 0x400 --length 16"}},
     };
     const std::string dir = ScratchFolder();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        WriteFileBytes(dir + "/dump.s", Listing(k.dump));
+        WriteFileBytes(dir + "/dump.s", ListingOf(k.dump));
         WriteFileBytes(dir + "/game.bin", FileStoring(k.stored));
         const CliRun run = RunCli({"find", dir + "/game.bin", dir + "/dump.s"});
         EXPECT_EQ(run.status, k.status);
@@ -268,13 +271,13 @@ TEST(Find, DumpsAndFilesThatAreNotWhatTheySeem) {
     WriteFileBytes(dir + "/nothing.bin", std::vector<std::uint8_t>(4096, 0xFF));
     const Words sunset = {0x0402, 0x0604, 0x0626, 0x0628, 0x064A, 0x044C, 0x046E, 0x028E,
                           0x02AE, 0x04CE, 0x08EE, 0x0AAC, 0x0868, 0x0644, 0x0422, 0x0200};
-    WriteFileBytes(dir + "/sunset.s", Listing(sunset));
+    WriteFileBytes(dir + "/sunset.s", ListingOf(sunset));
     Words many;
     for (int l = 0; l < 257; ++l) {
         const Words line = MadeUpColours(l);
         many.insert(many.end(), line.begin(), line.end());
     }
-    WriteFileBytes(dir + "/many.s", Listing(many));
+    WriteFileBytes(dir + "/many.s", ListingOf(many));
     const std::string le = Fixture("palettes-le.bin");
     struct Case {
         std::string name;

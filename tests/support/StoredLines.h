@@ -1,6 +1,8 @@
 #pragma once
 // Lines of colours made up for the finder's tests, and files that store them.
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -35,4 +37,15 @@ inline std::vector<std::uint8_t> FileStoring(const std::vector<std::pair<std::si
     for (const auto& [at, words] : stored)
         for (std::size_t i = 0; i < words.size(); ++i) StoreWord(bytes.data() + at + 2 * i, words[i], little);
     return bytes;
+}
+
+// A dc.w listing of the words, 16 a row.
+inline std::vector<std::uint8_t> ListingOf(const LineWords& words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        char word[8];
+        std::snprintf(word, sizeof word, "$%04X", words[i]);
+        text += (i % 16 == 0 ? "dc.w " : ",") + std::string(word) + (i % 16 == 15 ? "\n" : "");
+    }
+    return {text.begin(), text.end()};
 }

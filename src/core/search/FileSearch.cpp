@@ -11,7 +11,7 @@ namespace {
 bool ScanHalves(const InputFile& file, std::int64_t split, std::size_t piece, PaletteScanner& scanner,
                 const ScanOptions& options, const Progress& progress) {
     const auto before = file.ReadAt(split - 1, 1);
-    if (before.empty()) throw InputFileError(file.Path(), "The file changed while it was read");
+    if (before.empty()) throw FileError(file.Path(), "The file changed while it was read");
     PaletteScanner later(options, split, before[0]);
     std::atomic<std::int64_t> laterDone{0};
     std::atomic<bool> stop{false};
@@ -38,7 +38,7 @@ bool ScanHalves(const InputFile& file, std::int64_t split, std::size_t piece, Pa
         });
     if (stop) return false;
     // A file cut short while read leaves a gap before the second half.
-    if (scanner.Offset() != split) throw InputFileError(file.Path(), "The file changed while it was read");
+    if (scanner.Offset() != split) throw FileError(file.Path(), "The file changed while it was read");
     scanner.Join(later);
     progress(scanner.Offset());  // all done: nothing left to stop
     return true;
@@ -66,18 +66,40 @@ ScanResult ScanFile(const InputFile& file, const ScanOptions& options, const Pro
     return result;
 }
 
+namespace {
+
+// Every window of the file to each finder, a piece at a time, with the
+// context a window needs on either side. Returns false if stopped.
+template <typename... Finders>
+bool SearchPieces(const InputFile& file, const Progress& progress, Finders&... finders) {
+    std::int64_t done = 0;  // windows starting before this are looked at
+    return file.ForEachPiece(SearchChunk, 2 * FindMargin,
+                             [&](std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t, bool last) {
+                                 const std::int64_t end = offset + std::int64_t(bytes.size());
+                                 const std::int64_t to = last ? end : end - FindMargin;
+                                 (finders.Search(bytes, offset, done, to), ...);
+                                 done = std::max(done, to);
+                                 return progress(end);
+                             });
+}
+
+}  // namespace
+
 FindResult FindInFile(const InputFile& file, const std::vector<FindPattern>& patterns, const FindOptions& options,
-                      const Progress& progress) {
+                      const Progress& progress, const std::vector<std::vector<std::uint16_t>>* standing) {
     LineFinder finder(patterns, options);
-    std::int64_t done = 0;  // word pairs starting before this are looked at
-    const bool ended =
-        file.ForEachPiece(SearchChunk, 2 * FindMargin,
-                          [&](std::span<const std::uint8_t> bytes, std::int64_t offset, std::int64_t, bool last) {
-                              const std::int64_t end = offset + std::int64_t(bytes.size());
-                              const std::int64_t to = last ? end : end - FindMargin;
-                              finder.Search(bytes, offset, done, to);
-                              done = std::max(done, to);
-                              return progress(end);
-                          });
-    return FindResult{finder.Results(), !ended};
+    if (!standing) {
+        const bool ended = SearchPieces(file, progress, finder);
+        return FindResult{finder.Results(), {}, !ended};
+    }
+    StandingFinder stander(*standing, options);
+    const bool ended = SearchPieces(file, progress, finder, stander);
+    return FindResult{finder.Results(), stander.Results(), !ended};
+}
+
+std::vector<LineStanding> StandInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
+                                      const FindOptions& options, const Progress& progress) {
+    StandingFinder stander(lines, options);
+    SearchPieces(file, progress, stander);
+    return stander.Results();
 }

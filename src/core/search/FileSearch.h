@@ -8,6 +8,7 @@
 
 #include "core/search/InputFile.h"
 #include "core/search/LineFind.h"
+#include "core/search/LineStanding.h"
 #include "core/search/PaletteScan.h"
 #include "core/search/Pieces.h"
 
@@ -41,10 +42,17 @@ struct ScanResult {
 };
 struct FindResult {
     std::vector<LineResult> results;
+    std::vector<LineStanding> standings;  // of the lines asked for, in their order
     bool stopped = false;
 };
 
 ScanResult ScanFile(const InputFile& file, const ScanOptions& options, const Progress& progress = {});
 
+// standing: lines whose standing is told in the same pass, for a file that
+// is read once (a pipe); null for none.
 FindResult FindInFile(const InputFile& file, const std::vector<FindPattern>& patterns, const FindOptions& options,
-                      const Progress& progress = {});
+                      const Progress& progress = {},
+                      const std::vector<std::vector<std::uint16_t>>* standing = nullptr);
+// The standing of lines not found, in a pass of their own.
+std::vector<LineStanding> StandInFile(const InputFile& file, const std::vector<std::vector<std::uint16_t>>& lines,
+                                      const FindOptions& options, const Progress& progress = {});

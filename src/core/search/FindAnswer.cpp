@@ -17,7 +17,14 @@ namespace {
 constexpr std::int64_t kLineBytes = 2 * ColoursPerLine;
 constexpr std::int64_t kTableReach = 32 * kLineBytes;
 
-using Search = std::function<std::vector<LineResult>(const std::vector<FindPattern>&, const FindOptions&)>;
+using LineList = std::vector<std::vector<std::uint16_t>>;
+// The passes over the file: the matches of patterns (and, for a file read
+// once, the standing of the lines given in the same pass), and the standing
+// of lines in a pass of their own (null when the file cannot be read again).
+struct Search {
+    std::function<FindResult(const std::vector<FindPattern>&, const FindOptions&, const LineList*)> find;
+    std::function<std::vector<LineStanding>(const LineList&, const FindOptions&)> stand;
+};
 
 std::vector<std::vector<std::uint16_t>> Lines(const std::vector<std::uint16_t>& words) {
     std::vector<std::vector<std::uint16_t>> lines;
@@ -29,6 +36,12 @@ std::vector<std::vector<std::uint16_t>> Lines(const std::vector<std::uint16_t>& 
 
 int Colours(const std::vector<std::uint16_t>& words) {
     return int(std::count_if(words.begin(), words.end(), IsColourWord));
+}
+
+// Words a game may have written as colours, bits below the levels and all
+// (a fade that steps by $0111): the console shows them by their levels.
+int LooseColours(const std::vector<std::uint16_t>& words) {
+    return int(std::count_if(words.begin(), words.end(), [](std::uint16_t w) { return (w & 0xF000) == 0; }));
 }
 
 // The distinct lines of the readings, each sought once under each change.
@@ -59,6 +72,7 @@ const std::vector<LevelChange>& Changes() {
 // One pass of the unchanged lines of the readings tried, in one byte order.
 struct Pass {
     std::vector<std::vector<LineResult>> perReading;  // per tried reading, per line
+    std::vector<std::vector<LineStanding>> standings; // the same, when told in the pass
     int Whole(std::size_t r, const std::vector<std::vector<std::uint16_t>>& lines) const {
         int n = 0;
         for (std::size_t l = 0; l < lines.size(); ++l) n += perReading[r][l].best == int(lines[l].size());
@@ -71,18 +85,24 @@ struct Pass {
     }
 };
 
-Pass RunPass(const Search& search, const std::vector<std::vector<std::vector<std::uint16_t>>>& readings,
-             FindOptions options) {
+Pass RunPass(const Search& search, const std::vector<LineList>& readings, FindOptions options) {
     Patterns patterns;
     std::vector<std::vector<std::size_t>> ids(readings.size());
     for (std::size_t r = 0; r < readings.size(); ++r)
         for (const auto& line : readings[r]) ids[r].push_back(patterns.Add(line, {}));
-    const std::vector<LineResult> results = search(patterns.list, options);
+    LineList standing;
+    for (const FindPattern& p : patterns.list) standing.push_back(p.words);
+    const FindResult found = search.find(patterns.list, options, search.stand ? nullptr : &standing);
     Pass pass;
     for (const auto& lineIds : ids) {
         std::vector<LineResult> r;
-        for (std::size_t id : lineIds) r.push_back(results[id]);
+        std::vector<LineStanding> s;
+        for (std::size_t id : lineIds) {
+            r.push_back(found.results[id]);
+            if (!found.standings.empty()) s.push_back(found.standings[id]);
+        }
         pass.perReading.push_back(std::move(r));
+        pass.standings.push_back(std::move(s));
     }
     return pass;
 }
@@ -102,8 +122,10 @@ FindHit HitOf(const LineMatch& match, int size, std::int64_t fileSize) {
     hit.length = size - hit.first;
     hit.cycled = match.cycled;
     if (fileSize >= 0) hit.length = int(std::clamp<std::int64_t>((fileSize - hit.address) / 2, 0, hit.length));
-    for (int i = 0; i < size; ++i)
+    for (int i = 0; i < size; ++i) {
         if (!(match.inPlace >> i & 1)) hit.differ.push_back(i);
+        if (match.stray >> i & 1) hit.stray.push_back(i);
+    }
     return hit;
 }
 
@@ -111,6 +133,8 @@ LineAnswer AnswerOf(const std::vector<std::uint16_t>& words, const LineResult& r
                     std::int64_t fileSize) {
     LineAnswer line;
     line.words = words;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (SoughtColour(words[i]) != words[i]) line.stray.push_back(int(i));
     line.kind = !result.sought ? LineAnswer::NotSought : result.best == 0 ? LineAnswer::Nowhere : kind;
     if (line.kind == LineAnswer::InPlace && result.best == int(words.size())) line.kind = LineAnswer::Whole;
     line.inPlace = result.best;
@@ -128,7 +152,7 @@ bool Possible(const std::vector<std::uint16_t>& words, LevelChange change) {
         change.kind == LevelChange::Halved ? (LevelsPerChannel - 1) / 2 : LevelsPerChannel - 1 - change.levels;
     for (auto w : words)
         for (int c = 0; c < 3; ++c)
-            if (!IsColourWord(w) || LevelOf(w, c) > top) return false;
+            if (LevelOf(SoughtColour(w), c) > top) return false;
     return true;
 }
 
@@ -142,7 +166,7 @@ void FindChanged(const Search& search, FindOptions options, std::vector<LineAnsw
             for (const LevelChange& change : Changes())
                 ids[l].push_back(Possible(lines[l].words, change) ? patterns.Add(lines[l].words, change) : kNone);
     if (patterns.list.empty()) return;
-    const std::vector<LineResult> results = search(patterns.list, options);
+    const std::vector<LineResult> results = search.find(patterns.list, options, nullptr).results;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         LineAnswer& line = lines[l];
         if (ids[l].empty()) continue;
@@ -158,6 +182,25 @@ void FindChanged(const Search& search, FindOptions options, std::vector<LineAnsw
         line = AnswerOf(line.words, *best, LineAnswer::Changed, fileSize);
         line.change = change;
     }
+}
+
+// How the lines found nowhere stand: from the first pass for a file read
+// once, else in a pass of their own.
+void StandNowhere(const Search& search, const FindOptions& options, const std::vector<LineStanding>& told,
+                  std::vector<LineAnswer>& lines) {
+    Patterns distinct;
+    std::vector<std::size_t> ids(lines.size(), kNone);
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        if (lines[l].kind == LineAnswer::Nowhere) {
+            if (!told.empty()) lines[l].standing = told[l];
+            else ids[l] = distinct.Add(lines[l].words, {});
+        }
+    if (distinct.list.empty() || !search.stand) return;
+    LineList words;
+    for (const FindPattern& p : distinct.list) words.push_back(p.words);
+    const std::vector<LineStanding> standings = search.stand(words, options);
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        if (ids[l] != kNone) lines[l].standing = standings[ids[l]];
 }
 
 // Among equal hits the likeliest first: one whose differing colours are the
@@ -202,8 +245,9 @@ void OrderHits(std::vector<LineAnswer>& lines) {
     }
 }
 
-FindAnswer Answer(const Search& search, std::int64_t fileSize, bool again, const std::vector<CramReading>& readings,
+FindAnswer Answer(const Search& search, std::int64_t fileSize, const std::vector<CramReading>& readings,
                   const FindOptions& options) {
+    const bool again = bool(search.stand);
     if (readings.empty()) throw FindError("no colours in it");
     int colours = 0;
     for (const CramReading& r : readings) colours = std::max(colours, Colours(r.words));
@@ -211,10 +255,12 @@ FindAnswer Answer(const Search& search, std::int64_t fileSize, bool again, const
     for (const CramReading& r : readings)
         if (Colours(r.words) == colours) tried.push_back(&r);
     const std::size_t total = tried[0]->words.size();
-    if (2 * std::size_t(colours) < total)
+    int loose = 0;
+    for (const CramReading* r : tried) loose = std::max(loose, LooseColours(r->words));
+    if (2 * std::size_t(colours) < total && 2 * std::size_t(loose) < total)
         throw FindError("mostly not colour words (" + std::to_string(colours) + " of " + std::to_string(total) +
                         (readings.size() > 1 ? " in either byte order" : "") + "): not a colour dump");
-    std::vector<std::vector<std::vector<std::uint16_t>>> lines;
+    std::vector<LineList> lines;
     for (const CramReading* r : tried) lines.push_back(Lines(r->words));
     if (lines[0].size() > MaxFindLines)
         throw FindError(std::to_string(lines[0].size()) + " lines of colours; find takes at most " +
@@ -238,9 +284,11 @@ FindAnswer Answer(const Search& search, std::int64_t fileSize, bool again, const
     answer.littleEndian = asked.littleEndian;
     answer.fileSwapped = asked.littleEndian != options.littleEndian;
     answer.minColours = options.minColours;
+    answer.fileSize = fileSize;
     for (std::size_t l = 0; l < lines[chosen].size(); ++l)
         answer.lines.push_back(AnswerOf(lines[chosen][l], pass.perReading[chosen][l], LineAnswer::InPlace, fileSize));
     if (again) FindChanged(search, asked, answer.lines, fileSize);
+    StandNowhere(search, asked, pass.standings[chosen], answer.lines);
     OrderHits(answer.lines);
     return answer;
 }
@@ -253,17 +301,22 @@ bool FindAnswer::AnyFound() const {
 
 FindAnswer FindDump(const InputFile& file, const std::vector<CramReading>& readings, const FindOptions& options,
                     const Progress& progress) {
-    const Search search = [&](const std::vector<FindPattern>& patterns, const FindOptions& o) {
-        return FindInFile(file, patterns, o, progress).results;
+    Search search;
+    search.find = [&](const std::vector<FindPattern>& patterns, const FindOptions& o, const LineList* standing) {
+        return FindInFile(file, patterns, o, progress, standing);
     };
+    if (file.Seekable())
+        search.stand = [&](const LineList& lines, const FindOptions& o) { return StandInFile(file, lines, o, progress); };
     // A size of 0 may be a file that does not tell (/proc): then the end is not known.
-    return Answer(search, file.Seekable() && file.Size() > 0 ? file.Size() : -1, file.Seekable(), readings, options);
+    return Answer(search, file.Seekable() && file.Size() > 0 ? file.Size() : -1, readings, options);
 }
 
 FindAnswer FindDumpIn(std::span<const std::uint8_t> file, const std::vector<CramReading>& readings,
                       const FindOptions& options) {
-    const Search search = [&](const std::vector<FindPattern>& patterns, const FindOptions& o) {
-        return FindLines(file, patterns, o);
+    Search search;
+    search.find = [&](const std::vector<FindPattern>& patterns, const FindOptions& o, const LineList*) {
+        return FindResult{FindLines(file, patterns, o), {}, false};
     };
-    return Answer(search, std::int64_t(file.size()), true, readings, options);
+    search.stand = [&](const LineList& lines, const FindOptions& o) { return StandLines(file, lines, o); };
+    return Answer(search, std::int64_t(file.size()), readings, options);
 }

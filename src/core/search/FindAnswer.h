@@ -23,18 +23,21 @@ struct FindHit {
     int length = 0;            // words of the line from there that lie in the file
     std::vector<int> differ;   // colours not in place
     bool cycled = false;       // those are the line's own colours in another order
+    std::vector<int> stray{};  // colours in place whose file words hold bits the console ignores
     friend bool operator==(const FindHit&, const FindHit&) = default;
 };
 
 struct LineAnswer {
     enum Kind { NotSought, Whole, InPlace, Changed, Nowhere };
-    std::vector<std::uint16_t> words;
+    std::vector<std::uint16_t> words;  // as the dump stores them
+    std::vector<int> stray;            // colours holding bits the console ignores, sought without them
     Kind kind = Nowhere;
     LevelChange change;         // Changed: what the file's colours went through
     int inPlace = 0;            // colours in place at each hit
     int distinct = 0;           // distinct colours among them
     std::int64_t count = 0;     // hits with that many, all counted
     std::vector<FindHit> hits;  // the best first: cycled, next to the other lines' hits, then by address
+    LineStanding standing;      // Nowhere: the most colours in place anywhere, neighbours or not
     bool Found() const { return kind == Whole || kind == InPlace || kind == Changed; }
 };
 
@@ -44,6 +47,7 @@ struct FindAnswer {
     bool littleEndian = false;  // the byte order the file was found in
     bool fileSwapped = false;   // that is the other order from the one asked
     int minColours = 8;         // fewest colours in place that count
+    std::int64_t fileSize = -1; // -1 when not known (a pipe)
     std::vector<LineAnswer> lines;
     bool AnyFound() const;
 };
@@ -53,7 +57,8 @@ struct FindAnswer {
 // whose words are mostly not colours in any reading, or that gives more than
 // MaxFindLines lines, is refused with FindError. Passes over the file after
 // the first run only when needed (nothing whole: the other byte order; lines
-// not found: changes of levels) and only on a file that can be read again.
+// not found: changes of levels, then how they stand) and only on a file that
+// can be read again; one read once tells how every line stands in its pass.
 FindAnswer FindDump(const InputFile& file, const std::vector<CramReading>& readings, const FindOptions& options,
                     const Progress& progress = {});
 

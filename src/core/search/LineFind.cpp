@@ -55,8 +55,9 @@ LineFinder::LineFinder(const std::vector<FindPattern>& patterns, const FindOptio
     : options_(options), results_(patterns.size()) {
     for (std::size_t p = 0; p < patterns.size(); ++p) {
         const FindPattern& pattern = patterns[p];
-        std::vector<std::uint16_t> words(pattern.words.begin(),
-                                         pattern.words.begin() + std::min<std::size_t>(pattern.words.size(), 16));
+        std::vector<std::uint16_t> words;
+        for (std::size_t i = 0; i < std::min<std::size_t>(pattern.words.size(), 16); ++i)
+            words.push_back(SoughtColour(pattern.words[i]));
         std::uint16_t edges = 0;
         for (std::size_t i = 0; i + 1 < words.size(); ++i)
             if (words[i] != words[i + 1]) edges |= std::uint16_t(1u << i);
@@ -64,10 +65,8 @@ LineFinder::LineFinder(const std::vector<FindPattern>& patterns, const FindOptio
         minimum_.push_back(std::max(2, std::min<int>(options_.minColours, int(words.size()))));
         edges_.push_back(edges);
         std::vector<std::uint16_t> raw;
-        if (pattern.change.kind == LevelChange::Same) {
+        if (pattern.change.kind == LevelChange::Same)
             for (auto w : words) raw.push_back(Raw(w, options_.littleEndian));
-            coloursOnly_ = coloursOnly_ && std::all_of(words.begin(), words.end(), IsColourWord);
-        }
         auto group =
             std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return g.change == pattern.change; });
         if (group == groups_.end()) {
@@ -91,7 +90,7 @@ LineFinder::LineFinder(const std::vector<FindPattern>& patterns, const FindOptio
     std::erase_if(groups_, [](const Group& g) { return g.entries.empty(); });
 }
 
-std::uint16_t LineFinder::Value(const std::uint8_t* p) const { return LoadWord(p, options_.littleEndian); }
+std::uint16_t LineFinder::Value(const std::uint8_t* p) const { return FileColour(LoadWord(p, options_.littleEndian)); }
 
 void LineFinder::Search(std::span<const std::uint8_t> bytes, std::int64_t byteOffset, std::int64_t from,
                         std::int64_t to) {
@@ -100,12 +99,13 @@ void LineFinder::Search(std::span<const std::uint8_t> bytes, std::int64_t byteOf
     const std::int64_t end = byteOffset + std::int64_t(bytes.size());
     const std::uint8_t* base = bytes.data() - byteOffset;
     const std::int64_t limit = std::min(to, end - 3);  // pairs start before it, both words inside the bytes
-    const std::uint16_t spare = Raw(SpareBits, options_.littleEndian);
+    const std::uint16_t mask = Raw(FileColourBits, options_.littleEndian);
+    const std::uint16_t notColour = Raw(0xF000, options_.littleEndian);
     // With only unchanged lines the pair's bytes are the key: test the filter before anything else.
     const std::vector<std::uint64_t>* only =
         groups_.size() == 1 && groups_[0].change.kind == LevelChange::Same ? &groups_[0].filter : nullptr;
     const auto visit = [&](std::int64_t at) {
-        if (only && !Has(*only, Pair(Load16(base + at), Load16(base + at + 2)))) return;
+        if (only && !Has(*only, Pair(Load16(base + at) & mask, Load16(base + at + 2) & mask))) return;
         Look(base, begin, end, at);
     };
     for (int phase = 0; phase < (options_.odd ? 2 : 1); ++phase) {
@@ -113,33 +113,32 @@ void LineFinder::Search(std::span<const std::uint8_t> bytes, std::int64_t byteOf
         if ((at & 1) != phase) ++at;
 #if defined(__SSE2__)
         // Eight pairs at a time: most of a file is skipped here, pairs of one
-        // repeated word (padding) and, when only colours are sought, pairs
-        // holding a word that is no colour (code, compressed data).
-        const __m128i spareBits = _mm_set1_epi16(std::int16_t(spare));
+        // repeated colour (padding) and pairs holding a word that is no
+        // colour (code, compressed data).
+        const __m128i maskBits = _mm_set1_epi16(std::int16_t(mask));
+        const __m128i topBits = _mm_set1_epi16(std::int16_t(notColour));
         const __m128i zero = _mm_setzero_si128();
         for (; at + 14 < limit; at += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at + 2));
-            __m128i keep = _mm_andnot_si128(_mm_cmpeq_epi16(a, b), _mm_set1_epi16(-1));
-            if (coloursOnly_) {
-                const __m128i colourA = _mm_cmpeq_epi16(_mm_and_si128(a, spareBits), zero);
-                const __m128i colourB = _mm_cmpeq_epi16(_mm_and_si128(b, spareBits), zero);
-                keep = _mm_and_si128(keep, _mm_and_si128(colourA, colourB));
-            }
-            unsigned mask = unsigned(_mm_movemask_epi8(keep)) & 0x5555u;
-            for (; mask; mask &= mask - 1) visit(at + std::countr_zero(mask));
+            const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at)), maskBits);
+            const __m128i b =
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at + 2)), maskBits);
+            const __m128i colours = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), topBits), zero);
+            const __m128i keep = _mm_andnot_si128(_mm_cmpeq_epi16(a, b), colours);
+            unsigned bits = unsigned(_mm_movemask_epi8(keep)) & 0x5555u;
+            for (; bits; bits &= bits - 1) visit(at + std::countr_zero(bits));
         }
 #endif
         for (; at < limit; at += 2) {
-            const std::uint16_t a = Load16(base + at), b = Load16(base + at + 2);
-            if (a == b || (coloursOnly_ && ((a | b) & spare))) continue;
+            const std::uint16_t a = Load16(base + at) & mask, b = Load16(base + at + 2) & mask;
+            if (a == b || ((a | b) & notColour)) continue;
             visit(at);
         }
     }
 }
 
 void LineFinder::Look(const std::uint8_t* base, std::int64_t begin, std::int64_t end, std::int64_t at) {
-    const std::uint16_t a = Load16(base + at), b = Load16(base + at + 2);
+    const std::uint16_t mask = Raw(FileColourBits, options_.littleEndian);
+    const std::uint16_t a = Load16(base + at) & mask, b = Load16(base + at + 2) & mask;
     for (const Group& group : groups_) {
         std::uint32_t key;
         if (group.change.kind == LevelChange::Same) {
@@ -162,15 +161,19 @@ void LineFinder::Check(const Group& group, const std::uint8_t* base, std::int64_
     const std::vector<std::uint16_t>& words = words_[entry.pattern];
     const std::vector<std::uint16_t>& raw = raw_[entry.pattern];
     const std::int64_t start = at - 2 * entry.index;
-    std::uint16_t inPlace = 0;
+    const std::uint16_t mask = Raw(FileColourBits, options_.littleEndian);
+    const std::uint16_t below = Raw(0x0111, options_.littleEndian);
+    std::uint16_t inPlace = 0, stray = 0;
     std::uint16_t shown[16];  // the file's words as the pattern's would show; 0xFFFF outside the bytes
     for (int i = 0; i < int(words.size()); ++i) {
         const std::int64_t p = start + 2 * i;
         shown[i] = 0xFFFF;
         if (p < begin || p + 2 > end) continue;
         const bool same = group.change.kind == LevelChange::Same;
-        shown[i] = same ? Load16(base + p) : ApplyChange(group.change, Value(base + p));
-        if (shown[i] == (same ? raw[i] : words[i])) inPlace |= std::uint16_t(1u << i);
+        shown[i] = same ? Load16(base + p) & mask : ApplyChange(group.change, Value(base + p));
+        if (shown[i] != (same ? raw[i] : words[i])) continue;
+        inPlace |= std::uint16_t(1u << i);
+        if (Load16(base + p) & below) stray |= std::uint16_t(1u << i);
     }
     // Counted from its first pair of differing colours in place only.
     const std::uint16_t pairs = inPlace & std::uint16_t(inPlace >> 1) & edges_[entry.pattern];
@@ -195,7 +198,7 @@ void LineFinder::Check(const Group& group, const std::uint8_t* base, std::int64_
     }
     ++result.count;
     if (result.matches.size() < options_.maxAddresses)
-        result.matches.push_back({start, inPlace, Cycled(words, raw, shown, inPlace)});
+        result.matches.push_back({start, inPlace, Cycled(words, raw, shown, inPlace), stray});
 }
 
 bool LineFinder::Cycled(const std::vector<std::uint16_t>& words, const std::vector<std::uint16_t>& raw,

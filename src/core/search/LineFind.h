@@ -17,6 +17,18 @@
 #include <span>
 #include <vector>
 
+#include "core/colour/ColourWord.h"
+
+// The console keeps only a colour's level bits ($0EEE) in colour memory and
+// shows nothing else, so a dump's words are sought by those bits alone.
+constexpr std::uint16_t SoughtColour(std::uint16_t word) { return word & LevelBits; }
+// Games store the bit below each level too ($0FFF for white, 4-bit channel
+// values); the console drops it, so it is dropped from the file's words. A
+// word with any of the top four bits set is no colour a game stores (code,
+// $FFFF padding), and equals no sought colour.
+constexpr std::uint16_t FileColourBits = 0xFEEE;
+constexpr std::uint16_t FileColour(std::uint16_t word) { return word & FileColourBits; }
+
 // A uniform change of levels a game applies to a whole line: a fade to black
 // takes every channel some levels down (never below 0), a dimming halves them.
 struct LevelChange {
@@ -38,7 +50,7 @@ struct FindOptions {
 
 // A line to look for, as it shows after a change of levels.
 struct FindPattern {
-    std::vector<std::uint16_t> words;  // up to 16, high byte first
+    std::vector<std::uint16_t> words;  // up to 16, high byte first; only their level bits are sought
     LevelChange change;                // what the file's colours go through first
 };
 
@@ -46,6 +58,7 @@ struct LineMatch {
     std::int64_t address = 0;   // where the line's colour 0 would lie (before the file at its start)
     std::uint16_t inPlace = 0;  // bit i: colour i is in place
     bool cycled = false;        // the colours that differ are the line's own in another order
+    std::uint16_t stray = 0;    // bit i: colour i is in place once the file word's bit below each level is dropped
     friend bool operator==(const LineMatch&, const LineMatch&) = default;
 };
 
@@ -88,13 +101,12 @@ private:
                        const std::uint16_t* shown, std::uint16_t inPlace);
 
     FindOptions options_;
-    std::vector<std::vector<std::uint16_t>> words_;  // per pattern: as it shows
-    std::vector<std::vector<std::uint16_t>> raw_;    // per pattern: as it lies in the file, unchanged patterns only
+    std::vector<std::vector<std::uint16_t>> words_;  // per pattern: its colours as they show
+    std::vector<std::vector<std::uint16_t>> raw_;    // per pattern: as they lie in the file, unchanged patterns only
     std::vector<std::uint16_t> edges_;               // per pattern: bit i when colours i and i+1 differ
     std::vector<int> minimum_;                       // per pattern: colours in place that count
     std::vector<LineResult> results_;
     std::vector<Group> groups_;
-    bool coloursOnly_ = true;  // every word sought is a colour: other words can be skipped unread
 };
 
 // Every pattern in one buffer.

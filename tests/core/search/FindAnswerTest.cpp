@@ -53,18 +53,23 @@ TEST(FindAnswer, ChangedLevelsAreNamed) {
     struct Case {
         std::string name;
         LevelChange change;
+        std::uint16_t written = 0;  // bits the game left in every word, which the console ignores
     };
     const Case cases[] = {
         {"one level down", {LevelChange::Down, 1}},
         {"three levels down", {LevelChange::Down, 3}},
         {"levels halved", {LevelChange::Halved, 0}},
+        // No word of the dump is a clean colour: still read, and sought by its levels.
+        {"two levels down, stepped by $0111", {LevelChange::Down, 2}, 0x0111},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Words shown;
-        for (auto w : a) shown.push_back(ApplyChange(k.change, w));
+        for (auto w : a) shown.push_back(ApplyChange(k.change, w) | k.written);
         const FindAnswer answer = FindDumpIn(FileStoring({{0x200, a}}), Dump(shown), {});
         const LineAnswer& line = answer.lines[0];
+        EXPECT_EQ(line.words, shown);
+        EXPECT_EQ(line.stray.size(), k.written ? 16u : 0u);
         EXPECT_EQ(line.kind, LineAnswer::Changed);
         EXPECT_EQ(line.change, k.change);
         EXPECT_EQ(Starts(line), std::vector<std::int64_t>{0x200});

@@ -43,7 +43,7 @@ std::vector<LineMatch> Reference(const std::vector<std::uint8_t>& bytes, const W
         for (int i = 0; i < n; ++i) {
             const std::int64_t at = a + 2 * i;
             const bool inside = at >= 0 && at + 1 < std::int64_t(bytes.size());
-            const int word = inside ? bytes[at] << 8 | bytes[at + 1] : -1;
+            const int word = inside ? FileColour(std::uint16_t(bytes[at] << 8 | bytes[at + 1])) : -1;
             if (word == line[i]) {
                 mask |= std::uint16_t(1u << i);
                 distinct.insert(line[i]);
@@ -94,6 +94,7 @@ TEST(LineFind, Table) {
         int best;
         std::int64_t start;  // where colour 0 would lie
         std::uint16_t inPlace;
+        std::uint16_t stray = 0;  // in place with the bit below a level set in the file
     };
     const std::vector<Case> cases = {
         {"whole at 0", 0, line, false, 16, 0, All(16)},
@@ -109,6 +110,12 @@ TEST(LineFind, Table) {
         {"nine words from the middle", 1000, Words(line.begin() + 3, line.begin() + 12), false, 9, 994,
          std::uint16_t(All(12) & ~All(3))},
         {"little-endian file", 64, line, true, 16, 64, All(16)},
+        // Games store 4-bit channels ($0FFF for white); the console drops the low bit.
+        {"the bit below each level stored", 400, with({{2, line[2] | 0x0111}, {5, line[5] | 0x0100}}), false, 16, 400,
+         All(16), 0x0024},
+        {"the same, little-endian", 400, with({{2, line[2] | 0x0111}, {5, line[5] | 0x0010}}), true, 16, 400, All(16),
+         0x0024},
+        {"a word with a top bit set is no colour", 500, with({{4, line[4] | 0x1000}}), false, 15, 500, Except({4})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,8 +127,22 @@ TEST(LineFind, Table) {
         ASSERT_EQ(results.size(), 1u);
         EXPECT_EQ(results[0].best, c.best);
         EXPECT_EQ(results[0].count, 1);
-        EXPECT_EQ(results[0].matches, (std::vector<LineMatch>{{c.start, c.inPlace}}));
+        EXPECT_EQ(results[0].matches, (std::vector<LineMatch>{{c.start, c.inPlace, false, c.stray}}));
     }
+}
+
+// Colour memory keeps only the level bits: a dump's words are sought by them,
+// whatever else the game wrote (a fade that steps by $0111, a stray top bit).
+TEST(LineFind, DumpWordsAreSoughtByTheirLevels) {
+    const Words line = Line(0x0004);
+    std::vector<std::uint8_t> bytes(1024, 0x99);
+    Put(bytes, 0x100, line);
+    Words written = line;
+    for (int i = 0; i < 16; i += 3) written[i] |= i % 2 ? 0x0111 : 0xF001;
+    Words flat = {0x0000, 0x0001, 0x0010, 0x0100, 0x1000, 0x0111};  // one colour, black, as shown
+    const auto results = FindLines(bytes, Patterns({written, flat}), {});
+    EXPECT_EQ(results[0].matches, (std::vector<LineMatch>{{0x100, All(16)}}));
+    EXPECT_FALSE(results[1].sought);
 }
 
 TEST(LineFind, ShortPartsAndBlankLinesAreNotReported) {
@@ -289,13 +310,13 @@ TEST(InputFile, MissingFileAndFolderAreRefused) {
     try {
         InputFile file("/nonexistent/x.bin");
         FAIL();
-    } catch (const InputFileError& e) {
+    } catch (const FileError& e) {
         EXPECT_EQ(e.reason, "No such file or directory");
     }
     try {
         InputFile file("/tmp");
         FAIL();
-    } catch (const InputFileError& e) {
+    } catch (const FileError& e) {
         EXPECT_EQ(e.reason, "Is a directory");
     }
 }
