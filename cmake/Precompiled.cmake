@@ -7,6 +7,7 @@ option(CROMLET_PCH "Precompile the Qt and GoogleTest headers of the tests" ON)
 
 set(CROMLET_GTEST_PCH <gtest/gtest.h> <cstdint> <string> <vector>)
 set(CROMLET_QT_PCH <QApplication> <QWidget> <QImage> <QString> <QTest>)
+set(CROMLET_REAL_PCH <QImage> <filesystem> <functional> <thread>)
 
 # The target precompiles `headers` itself, or takes the headers already
 # precompiled by `owner` (a target of the same compile options).

@@ -15,7 +15,7 @@
 namespace {
 
 // Far above any cartridge, and it keeps a mistaken file from filling memory.
-constexpr std::int64_t kDumpLimit = std::int64_t(256) << 20;
+constexpr std::int64_t kSmdLimit = std::int64_t(256) << 20;
 
 std::unique_ptr<InputFile> InMemory(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     const int fd = ::memfd_create("rom", MFD_CLOEXEC);
@@ -45,5 +45,5 @@ std::unique_ptr<InputFile> InMemory(const std::string& path, const std::vector<s
 std::unique_ptr<InputFile> OpenRom(const std::string& path) {
     auto file = OpenSeekableInput(path);
     if (FormatFromPath(path) != PaletteFormat::Smd || !file->Seekable()) return file;
-    return About(path, [&] { return InMemory(path, RomOfSmd(file->ReadAll(kDumpLimit))); });
+    return About(path, [&] { return InMemory(path, RomOfSmd(file->ReadAll(kSmdLimit))); });
 }

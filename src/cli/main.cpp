@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "cli/Completion.h"
@@ -12,13 +14,34 @@
 
 namespace {
 
+// The commands in --help's order, each by the name its parser gives it.
+struct CommandMaker {
+    std::string_view name;
+    Command (*add)(CLI::App&);
+};
+constexpr CommandMaker kCommands[] = {
+    {"show", AddShowCommand},       {"scan", AddScanCommand}, {"find", AddFindCommand},
+    {"convert", AddConvertCommand}, {"put", AddPutCommand},   {"checksum", AddChecksumCommand},
+    {"patch", AddPatchCommand},     {"tiles", AddTilesCommand},
+};
+
+// A run that names its command first gets that command's parser alone: the
+// others' would only add to its start-up. Anything else (help, version, the
+// completion, a mistyped command) gets them all.
+std::vector<Command> AddCommands(CLI::App& app, int argc, char** argv) {
+    std::vector<Command> commands;
+    for (const CommandMaker& maker : kCommands)
+        if (argc > 1 && argv[1] == maker.name) commands.push_back(maker.add(app));
+    if (commands.empty())
+        for (const CommandMaker& maker : kCommands) commands.push_back(maker.add(app));
+    return commands;
+}
+
 int Run(int argc, char** argv) {
     CLI::App app{"Finds, shows, converts and puts back Mega Drive colour palettes stored in any file.", "cromlet-cli"};
     app.set_version_flag("--version", "cromlet-cli " CROMLET_VERSION);
     app.require_subcommand(1);
-    const Command commands[] = {AddShowCommand(app),    AddScanCommand(app), AddFindCommand(app),
-                                AddConvertCommand(app), AddPutCommand(app),  AddChecksumCommand(app),
-                                AddPatchCommand(app),   AddTilesCommand(app)};
+    const std::vector<Command> commands = AddCommands(app, argc, argv);
     // For the build, which installs what it prints; hidden from --help.
     app.add_flag_callback("--bash-completion",
                           [&app] {

@@ -55,31 +55,28 @@ void PaintStrip(std::uint8_t* p, std::ptrdiff_t stride, Wide width, Wide height,
         }
     }
 }
-void HLine(const CanvasSurface& c, std::uint32_t value, Wide x, Wide y, Wide length) {
+// Cuts the run of `length` pixels from `start` (backwards for a negative
+// length) to 0..limit-1; false when none is left.
+bool ClipRun(Wide& start, Wide& length, Wide limit) {
     if (length < 0) {
-        x += length;
+        start += length;
         length = -length;
     }
-    if (x + length > c.ScreenW) length = c.ScreenW - x;
-    if (x < 0) {
-        length += x;
-        x = 0;
+    if (start + length > limit) length = limit - start;
+    if (start < 0) {
+        length += start;
+        start = 0;
     }
-    if (y < 0 || y >= c.ScreenH || length <= 0 || c.CanvasBits == nullptr) return;
+    return length > 0;
+}
+
+void HLine(const CanvasSurface& c, std::uint32_t value, Wide x, Wide y, Wide length) {
+    if (!ClipRun(x, length, c.ScreenW) || y < 0 || y >= c.ScreenH || c.CanvasBits == nullptr) return;
     FillPixels(PixelAt(c, x, y), length, value);
 }
 
 void VLine(const CanvasSurface& c, std::uint32_t value, Wide x, Wide y, Wide length) {
-    if (length < 0) {
-        y += length;
-        length = -length;
-    }
-    if (y + length > c.ScreenH) length = c.ScreenH - y;
-    if (y < 0) {
-        length += y;
-        y = 0;
-    }
-    if (x < 0 || x >= c.ScreenW || length <= 0 || c.CanvasBits == nullptr) return;
+    if (!ClipRun(y, length, c.ScreenH) || x < 0 || x >= c.ScreenW || c.CanvasBits == nullptr) return;
     std::uint8_t* p = PixelAt(c, x, y);
     for (Wide i = 0; i < length; ++i, p += c.CanvasStride) std::memcpy(p, &value, 4);
 }

@@ -23,6 +23,8 @@ constexpr std::size_t MaxTextColours = 65536;
 constexpr std::size_t MaxTextLines = 4 * MaxTextColours;
 
 [[noreturn]] void Fail(const std::string& reason);
+// Adds a colour read from a text palette; one more than MaxTextColours fails.
+void AddTextColour(std::vector<RGB>& colours, const RGB& colour);
 
 // Colour words through the brightness mode, and back to the nearest levels
 // with the count of colours that moved.

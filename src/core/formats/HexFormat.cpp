@@ -29,9 +29,7 @@ std::vector<RGB> ReadHex(std::span<const std::uint8_t> bytes) {
         if (line.empty()) continue;
         const std::optional<RGB> colour = HexColour(line);
         if (!colour) Fail("line " + std::to_string(i + 1) + ", " + Quoted(lines[i]) + ", is not a colour RRGGBB");
-        if (colours.size() == MaxTextColours)
-            Fail("more than " + std::to_string(MaxTextColours) + " colours; that is no palette");
-        colours.push_back(*colour);
+        AddTextColour(colours, *colour);
     }
     if (colours.empty()) Fail("the file holds no colours");
     return colours;

@@ -55,9 +55,7 @@ std::vector<RGB> ReadGpl(std::span<const std::uint8_t> bytes) {
             continue;
         const std::optional<RGB> colour = Triple(line);  // the rest of the line is the colour's name
         if (!colour) BadLine(i, lines[i], "\"red green blue\" with each 0 to 255");
-        if (colours.size() == MaxTextColours)
-            Fail("more than " + std::to_string(MaxTextColours) + " colours; that is no palette");
-        colours.push_back(*colour);
+        AddTextColour(colours, *colour);
     }
     if (colours.empty()) Fail("the GIMP palette holds no colours");
     return colours;

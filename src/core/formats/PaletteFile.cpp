@@ -173,6 +173,12 @@ namespace palette_formats {
 
 void Fail(const std::string& reason) { throw PaletteFileError(reason); }
 
+void AddTextColour(std::vector<RGB>& colours, const RGB& colour) {
+    if (colours.size() == MaxTextColours)
+        Fail("more than " + std::to_string(MaxTextColours) + " colours; that is no palette");
+    colours.push_back(colour);
+}
+
 std::vector<RGB> ColoursOf(std::span<const std::uint16_t> words, int mode) {
     std::vector<RGB> colours;
     colours.reserve(words.size());

@@ -4,6 +4,10 @@
 // the last.
 #include <cstdint>
 
+// The delay is typed in frames of a 60 Hz display, each taken as 16 whole
+// milliseconds; the timer's interval is the delay times this.
+constexpr std::int64_t PreviewFrameMs = 16;
+
 // The whole frames a palette of `length` colours holds (0 when it holds
 // none, or for a width below 1).
 std::int32_t PreviewFrames(std::int32_t length, std::int32_t width);

@@ -13,8 +13,9 @@ void TForm1::btnPlayClick(QObject*) {
         btnPlay->setText(QStringLiteral("Stop"));
         timerAnimation.SetEnabled(true);
         const std::int64_t delay = StrToInt(editAnimation->text().toStdString());
-        // Steps of 16 ms; 0 or less gives no ticks.
-        timerAnimation.SetInterval(int(std::clamp<std::int64_t>(16 * delay, 0, std::numeric_limits<int>::max())));
+        // 0 or less gives no ticks.
+        timerAnimation.SetInterval(
+            int(std::clamp<std::int64_t>(PreviewFrameMs * delay, 0, std::numeric_limits<int>::max())));
         State.AnimFrames = PreviewFrames(State.PalLength, menuAnimation->currentIndex() + 1);
         State.AnimFrame = 0;
         ClearArea(areaAnimation);

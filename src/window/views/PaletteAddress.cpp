@@ -29,7 +29,9 @@ void TForm1::areaBrowserMouseDown(QObject*, TMouseButton, Qt::KeyboardModifiers,
     LoadPalette();
 }
 
-void TForm1::menuLengthChange(QObject*) { editLength->setVisible(menuLength->currentIndex() == 5); }
+void TForm1::menuLengthChange(QObject*) {
+    editLength->setVisible(LengthChoice(menuLength->currentIndex()) == LengthChoice::Other);
+}
 
 void TForm1::editLengthKeyPress(QObject*, char16_t& Key) {
     if (!PassesNumberKey(Key)) Key = 0;

@@ -67,6 +67,21 @@ TEST(FileBounds, TextPalettesHoldWhatTheyReadBack) {
     EXPECT_EQ(WritePaletteFile(std::vector<std::uint16_t>(65537, 0x0EEE), PaletteFormat::Bin, Real).size(), 131074u);
 }
 
+TEST(FileBounds, ColourTextPalettesRefuseOneColourPastTheLimit) {
+    const struct {
+        PaletteFormat format;
+        const char* header;
+        const char* line;
+    } cases[] = {{PaletteFormat::Hex, "", "eeeeee\n"}, {PaletteFormat::Gpl, "GIMP Palette\n", "238 238 238\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(FormatName(c.format)));
+        std::string text = c.header;
+        for (int i = 0; i < 65536; ++i) text += c.line;
+        EXPECT_EQ(Read(text, c.format).words.size(), 65536u);
+        EXPECT_EQ(ReadError(text + c.line, c.format), "more than 65536 colours; that is no palette");
+    }
+}
+
 TEST(FileBounds, FormatNamesComeFromOneTable) {
     const std::vector<std::string> all = FormatNames(false), readable = FormatNames(true);
     for (const std::string& name : all) EXPECT_TRUE(FormatFromName(name)) << name;
