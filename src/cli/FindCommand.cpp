@@ -3,6 +3,7 @@
 #include "cli/Progress.h"
 #include "core/formats/CramDump.h"
 #include "core/formats/PaletteFile.h"
+#include "core/search/ScanKernel.h"
 #include "cli/FindPrinters.h"
 
 namespace {
@@ -60,6 +61,8 @@ int RunFind(const FindArgs& args) {
             Fail(args.file, e.reason);
         } catch (const FindError& e) {
             Fail(args.dump, e.what());
+        } catch (const ScanKernelError& e) {
+            Fail(e.subject, e.reason, ExitUsage);
         }
     }
     if (!answer.note.empty()) Warn(args.dump, answer.note);

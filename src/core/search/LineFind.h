@@ -17,17 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "core/colour/ColourWord.h"
-
-// The console keeps only a colour's level bits ($0EEE) in colour memory and
-// shows nothing else, so a dump's words are sought by those bits alone.
-constexpr std::uint16_t SoughtColour(std::uint16_t word) { return word & LevelBits; }
-// Games store the bit below each level too ($0FFF for white, 4-bit channel
-// values); the console drops it, so it is dropped from the file's words. A
-// word with any of the top four bits set is no colour a game stores (code,
-// $FFFF padding), and equals no sought colour.
-constexpr std::uint16_t FileColourBits = 0xFEEE;
-constexpr std::uint16_t FileColour(std::uint16_t word) { return word & FileColourBits; }
+#include "core/search/ColourPairs.h"
 
 // A uniform change of levels a game applies to a whole line: a fade to black
 // takes every channel some levels down (never below 0), a dimming halves them.
@@ -107,6 +97,7 @@ private:
     std::vector<int> minimum_;                       // per pattern: colours in place that count
     std::vector<LineResult> results_;
     std::vector<Group> groups_;
+    ColourSet colours_;  // the file's colours that can show as a colour of some line
 };
 
 // Every pattern in one buffer.
