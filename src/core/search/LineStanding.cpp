@@ -170,10 +170,17 @@ void StandingFinder::Block(const std::uint8_t* base, std::int64_t at) {
     if (_mm_cvtsi128_si32(colours) < fewest_) return;
 #endif
     // No window holds more colours in place than it holds colours of the lines.
-    int members = 0;
+    int member[31];
     for (int k = 0; k < 31; ++k) {
         const std::uint16_t load = Load16(p + 2 * k);
-        members += int(member_[load / 64] >> (load % 64) & 1);
+        member[k] = int(member_[load / 64] >> (load % 64) & 1);
+    }
+    int window = 0;
+    for (int k = 0; k < 16; ++k) window += member[k];
+    int members = window;
+    for (int j = 1; j < kWindows; ++j) {
+        window += member[j + 15] - member[j - 1];
+        members = std::max(members, window);
     }
     if (members < fewest_) return;
     for (Line& line : lines_) {
