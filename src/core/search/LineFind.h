@@ -8,9 +8,11 @@
 //
 // A match needs two neighbouring colours in place that differ: that is what
 // tells a line from padding or a run of one word, and it keeps the search
-// linear. Every pair of neighbouring file words that differ is looked up
+// linear. Every pair of neighbouring file words that differ and are both
+// colours of the lines (ColourPairs.h, tested many at a time) is looked up
 // among the lines' such pairs, and each match is counted from its first pair
-// only, so a match is looked at once however many pairs it holds. Lines are
+// only, so a match is looked at once however many pairs it holds. Colours
+// are compared as the console shows them (SoughtColour, FileColour). Lines are
 // 16 words at most, so a window of the file needs only 32 bytes of its
 // neighbours on each side.
 #include <cstdint>
