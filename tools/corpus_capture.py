@@ -68,11 +68,18 @@ def inside_x(rom, folder, name, presses):
     env = dict(os.environ, HOME=home, SDL_AUDIODRIVER="dummy")
     emulator = subprocess.Popen([BLASTEM, "-g", rom], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        window = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "BlastEm"],
-                                stdout=subprocess.PIPE, text=True).stdout.split()[0]
+        windows = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name", "BlastEm"],
+                                 stdout=subprocess.PIPE, text=True).stdout.split()
+        if not windows:
+            print("%s: blastem showed no window" % name, file=sys.stderr)
+            return
+        window = windows[0]
         began, saved = time.time(), os.path.join(home, ".local", "share", "blastem", name, "quicksave.state")
         events = sorted([(m, "grave") for m in MOMENTS] + [(float(p), "Return") for p in presses.split(",") if p])
         for moment, key in events:
+            if emulator.poll() is not None:
+                print("%s: blastem stopped before %d s" % (name, moment), file=sys.stderr)
+                break
             time.sleep(max(0, began + moment - time.time()))
             if key == "Return":
                 subprocess.run(["xdotool", "keydown", "--window", window, "Return"])
@@ -86,6 +93,9 @@ def inside_x(rom, folder, name, presses):
                 if os.path.exists(saved) and os.path.getmtime(saved) != before:
                     break
             time.sleep(0.5)
+            if not os.path.exists(saved):
+                print("%s: blastem saved no state at %d s" % (name, moment), file=sys.stderr)
+                continue
             shutil.copy(saved, os.path.join(folder, "%s-%02ds.state" % (name, moment)))
     finally:
         emulator.kill()
@@ -104,7 +114,7 @@ def capture(out, manifest, presses=()):
     rom_name = os.path.splitext(os.path.basename(rom))[0]
     subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable, os.path.abspath(__file__),
                     rom, folder, rom_name, ",".join(str(p) for p in presses)], check=False)
-    image, record = read_bytes(rom), []
+    image, record, lit = read_bytes(rom), [], False
     for moment in MOMENTS:
         path = os.path.join(folder, "%s-%02ds.state" % (rom_name, moment))
         if not os.path.exists(path):
@@ -115,9 +125,11 @@ def capture(out, manifest, presses=()):
             print("%s: %s" % (path, error), file=sys.stderr)
             continue
         record.append({"state": os.path.basename(path), "lines": lines_of(image, manifest, cram)})
+        lit = lit or any(cram)
     made = "blastem from power on, Start at %s s" % list(presses)
+    # A game that boots has put colours in colour memory by the time of some state.
     with open(os.path.join(folder, manifest["game"] + "-live.json"), "w") as f:
-        json.dump({"game": manifest["game"], "made": made, "states": record}, f, indent=1)
+        json.dump({"game": manifest["game"], "made": made, "boots": lit, "states": record}, f, indent=1)
 
 
 if __name__ == "__main__":

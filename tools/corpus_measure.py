@@ -49,12 +49,20 @@ def scan_rows(image, command):
 
 
 def spans(manifest):
-    """(start, end) of every place a known palette is held."""
+    """(start, end) of every place a known palette or table is held."""
     found = []
     for palette in manifest["palettes"]:
         for offset in [palette["offset"]] + palette.get("also", []):
             found.append((offset, offset + 2 * palette["length"]))
+    for table in manifest.get("tables", []):
+        found.append((table["offset"], table["offset"] + 2 * table["length"]))
     return found
+
+
+def starts_inside(address, held):
+    """A row is real when it starts at a known palette or table, or inside one: a row that only
+    runs into one from before (a ramp of counters ending in a palette) is not."""
+    return any(s <= address < e for s, e in held)
 
 
 def is_byte_table(image, address, end):
@@ -100,7 +108,8 @@ def table_row(out, manifest, command):
     known = len(manifest["palettes"])
     return [manifest["game"], manifest["method"], known, percent(len(ranks), known), percent(inside, known),
             statistics.median(ranks) if ranks else "-", max(ranks) if ranks else "-",
-            "%d/10" % sum(1 for r in real[:10] if r), "%d/20" % sum(1 for r in real[:20] if r), len(rows),
+            "%d/10" % sum(1 for a, _, _, _ in rows[:10] if starts_inside(a, held)),
+            "%d/20" % sum(1 for a, _, _, _ in rows[:20] if starts_inside(a, held)), len(rows),
             table_judgement(rows, real, image)]
 
 

@@ -19,6 +19,8 @@ auto Troubled(Step step) {
     } catch (CliFailure& failure) {
         failure.status = kTrouble;
         throw;
+    } catch (const FileError& e) {
+        Fail(e.subject, e.reason, kTrouble);
     }
 }
 
@@ -42,7 +44,7 @@ int RunChecksum(const ChecksumArgs& args) {
         return kWrong;
     }
     StoreChecksum(image, computed);
-    Troubled([&] { RewriteRom(args.rom, image); });
+    Troubled([&] { RewriteFile(args.rom, image); });
     Print(name + ": checksum fixed, " + ColourText(stored) + " -> " + ColourText(computed) + "\n");
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,14 +18,6 @@
 void Fail(const std::string& subject, const std::string& reason, int status) {
     throw CliFailure{subject, reason, status};
 }
-
-void Fail(const std::string& subject, const EInOutError& error) {
-    // The program's own words where they name a cause the number does not.
-    const bool named = error.SystemError == 0 || error.ErrorCode == iocode::kNoReader;
-    Fail(subject, named ? error.what() : std::strerror(error.SystemError));
-}
-
-void Fail(const InputFileError& error) { Fail(error.path, error.reason); }
 
 void Warn(const std::string& subject, const std::string& reason) {
     std::fprintf(stderr, "cromlet-cli: %s: %s\n", subject.c_str(), reason.c_str());
@@ -116,30 +109,39 @@ int FinishOutput(int status) {
     return status == 0 ? ExitFailure : status;
 }
 
-std::unique_ptr<InputFile> OpenInput(const std::string& path) {
-    try {
-        return std::make_unique<InputFile>(path);
-    } catch (const InputFileError& e) {
-        Fail(e);
-    }
-}
+std::unique_ptr<InputFile> OpenInput(const std::string& path) { return std::make_unique<InputFile>(path); }
 
 std::unique_ptr<InputFile> OpenSeekableInput(const std::string& path) {
     auto input = OpenInput(path);
     try {
         input->ReadIntoMemory(MemoryInputLimit);
-    } catch (const InputFileError& e) {
+    } catch (const InputTooLarge& e) {
         // A regular file of that size would be read at offsets.
-        Fail(e.path, e.reason + "; copy it to a file first");
+        Fail(e.subject, e.reason + "; copy it to a file first");
     }
     return input;
 }
 
-void WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void RefuseSameFile(const InputFile& in, const std::string& out) {
+    struct stat info;
+    if (out != "-" && ::stat(out.c_str(), &info) == 0 && std::uint64_t(info.st_dev) == in.Device() &&
+        std::uint64_t(info.st_ino) == in.Inode())
+        Fail(out, "is the input file; choose another output");
+}
+
+void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes) {
     if (path == "-") return WriteStandardOutput(bytes.data(), bytes.size());
     try {
         WriteWholeFile(path, bytes.data(), bytes.size());
     } catch (const EInOutError& e) {
-        Fail(path, e);
+        throw FileErrorOf(path, e);
+    }
+}
+
+void RewriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    try {
+        WriteLoadedFile(path, bytes.data(), bytes.size());
+    } catch (const EInOutError& e) {
+        throw FileErrorOf(path, e);
     }
 }

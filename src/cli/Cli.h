@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/files/FileError.h"
 #include "core/colour/ColourWord.h"
 #include "core/search/InputFile.h"
 #include "core/text/IntegerText.h"
@@ -25,10 +26,23 @@ struct CliFailure {
     int status = ExitFailure;
 };
 [[noreturn]] void Fail(const std::string& subject, const std::string& reason, int status = ExitFailure);
-// A failed read or write of the core, in the words cat and cp use for the
-// same cause ("No such file or directory", "Permission denied").
-[[noreturn]] void Fail(const std::string& subject, const EInOutError& error);
-[[noreturn]] void Fail(const InputFileError& error);
+
+// Runs step; what the core finds wrong in what it was given (a palette
+// file's text, a save state, a patch) is said about subject. A file that
+// cannot be read or written (FileError) names itself, and main says it in
+// the system's words as cat and cp do; so does memory running out.
+template <class Step>
+decltype(auto) About(const std::string& subject, Step&& step) {
+    try {
+        return step();
+    } catch (const FileError&) {
+        throw;
+    } catch (const AppError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        Fail(subject, e.what());
+    }
+}
 // A diagnostic that does not stop the command.
 void Warn(const std::string& subject, const std::string& reason);
 
@@ -44,6 +58,7 @@ Command AddConvertCommand(CLI::App& app);
 Command AddPutCommand(CLI::App& app);
 Command AddChecksumCommand(CLI::App& app);
 Command AddPatchCommand(CLI::App& app);
+Command AddTilesCommand(CLI::App& app);
 
 // A byte offset: decimal, or hex after the window's prefixes ("$", "0x");
 // any offset a 64-bit file may have. A bad or negative text is a usage error
@@ -75,5 +90,10 @@ std::unique_ptr<InputFile> OpenRom(const std::string& path);
 // size (/proc) is first read whole, up to MemoryInputLimit bytes.
 inline constexpr std::int64_t MemoryInputLimit = std::int64_t(32) << 20;
 std::unique_ptr<InputFile> OpenSeekableInput(const std::string& path);
+// Refuses to write over an input: the same file under any name.
+void RefuseSameFile(const InputFile& in, const std::string& out);
 // Writes the whole output safely; "-" is standard output.
-void WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void WriteOutput(const std::string& path, std::span<const std::uint8_t> bytes);
+// Writes bytes as the new content of the file that was read whole: whatever
+// is at path now must still be a regular file.
+void RewriteFile(const std::string& path, std::span<const std::uint8_t> bytes);

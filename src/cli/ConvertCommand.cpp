@@ -1,6 +1,4 @@
 // convert IN OUT: a palette from one file format to another.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -38,14 +36,6 @@ PaletteFormat Format(const std::string& name, const std::string& path, const std
     return *format;
 }
 
-// Refuses to write over the input: the same file under any name.
-void RefuseSameFile(const InputFile& in, const std::string& out) {
-    struct stat info;
-    if (out != "-" && ::stat(out.c_str(), &info) == 0 && std::uint64_t(info.st_dev) == in.Device() &&
-        std::uint64_t(info.st_ino) == in.Inode())
-        Fail(out, "is the input file; choose another output");
-}
-
 [[noreturn]] void RefuseAddress(const ConvertArgs& args) {
     Fail(args.in, "--address and --length pick a palette out of raw words (bin, a ROM, an .smd dump) only", ExitUsage);
 }
@@ -69,7 +59,7 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
     const bool inPlace = format == PaletteFormat::Bin || format == PaletteFormat::Rom;
     if (inPlace && address > in.Size() - 2)
         Fail(args.in, "address " + AddressText(address) + " is past the end (" + std::to_string(in.Size()) + " bytes)");
-    try {
+    return About(args.in, [&] {
         if (inPlace) {
             // Only the part asked for: a palette out of a large ROM.
             const std::int64_t want = options.length ? 2 * std::int64_t(*options.length) : in.Size() - address;
@@ -86,44 +76,30 @@ ReadResult ReadInput(const ConvertArgs& args, const InputFile& in, PaletteFormat
         }
         options.address = address;
         CheckFileBytes(format, in.Size());  // before reading it whole
-        return ReadPaletteFile(in.ReadAll(kInputLimit), format, options);
-    } catch (const AmbiguousPaletteError& e) {
-        Fail(args.in, std::string(e.what()) + "; choose one with --label", ExitUsage);
-    } catch (const InputFileError& e) {
-        Fail(args.in, e.reason);
-    } catch (const PaletteFileError& e) {
-        Fail(args.in, e.what());
-    } catch (const CramDumpError& e) {
-        Fail(args.in, e.what());
-    }
+        try {
+            return ReadPaletteFile(in.ReadAll(kInputLimit), format, options);
+        } catch (const AmbiguousPaletteError& e) {
+            Fail(args.in, std::string(e.what()) + "; choose one with --label", ExitUsage);
+        }
+    });
 }
 
 ReadResult ReadState(const ConvertArgs& args, const InputFile& in) {
     if (!args.address.empty() || !args.length.empty()) RefuseAddress(args);
-    try {
-        const CramReading reading = ReadCramDump(in.ReadAll(kInputLimit)).front();
-        if (!reading.note.empty()) Warn(args.in, reading.note);
-        return ReadResult{reading.words, 0, 0};
-    } catch (const InputFileError& e) {
-        Fail(args.in, e.reason);
-    } catch (const CramDumpError& e) {
-        Fail(args.in, e.what());
-    }
+    const CramReading reading = About(args.in, [&] { return ReadCramDump(in.ReadAll(kInputLimit)).front(); });
+    if (!reading.note.empty()) Warn(args.in, reading.note);
+    return ReadResult{reading.words, 0, 0};
 }
 
 // A raw colour-memory dump in the layout asked for.
 ReadResult ReadRawDump(const ConvertArgs& args, const InputFile& in) {
     if (!args.address.empty() || !args.length.empty()) RefuseAddress(args);
-    try {
-        const CramReading reading = ReadRawCram(in.ReadAll(kInputLimit), *CramLayoutFromName(args.cramLayout),
-                                                args.littleEndian ? std::optional<bool>(true) : std::nullopt);
-        if (!reading.note.empty()) Warn(args.in, reading.note);
-        return ReadResult{reading.words, 0, 0};
-    } catch (const InputFileError& e) {
-        Fail(args.in, e.reason);
-    } catch (const CramDumpError& e) {
-        Fail(args.in, e.what());
-    }
+    const CramReading reading = About(args.in, [&] {
+        return ReadRawCram(in.ReadAll(kInputLimit), *CramLayoutFromName(args.cramLayout),
+                           args.littleEndian ? std::optional<bool>(true) : std::nullopt);
+    });
+    if (!reading.note.empty()) Warn(args.in, reading.note);
+    return ReadResult{reading.words, 0, 0};
 }
 
 // An RGB format has no room for the bits a colour does not use: say which
@@ -155,16 +131,10 @@ int RunConvert(const ConvertArgs& args) {
     const ReadResult read = state ? ReadState(args, *in)
                             : raw ? ReadRawDump(args, *in)
                                   : ReadInput(args, *in, from, mode);
-    std::vector<std::uint8_t> bytes;
     WriteOptions options;
     options.mode = mode;
     options.name = args.name;
-    try {
-        bytes = WritePaletteFile(read.words, to, options);
-    } catch (const PaletteFileError& e) {
-        Fail(args.out, e.what());
-    }
-    WriteOutput(args.out, bytes);
+    WriteOutput(args.out, About(args.out, [&] { return WritePaletteFile(read.words, to, options); }));
     WarnOfSpareBits(args, read.words, to);
     if (read.moved > 0)
         Warn(args.in, std::to_string(read.moved) + (read.moved == 1 ? " colour" : " colours") +

@@ -24,13 +24,8 @@ struct FindArgs {
 std::vector<CramReading> ReadDump(const std::string& path, const std::string& layoutName) {
     const std::optional<CramLayout> layout = CramLayoutFromName(layoutName);
     const auto input = OpenInput(path);
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes = input->ReadAll(kDumpLimit);
-    } catch (const InputFileError& e) {
-        Fail(path, e.reason);
-    }
-    try {
+    const std::vector<std::uint8_t> bytes = input->ReadAll(kDumpLimit);
+    return About(path, [&]() -> std::vector<CramReading> {
         if (IsSaveState(bytes)) return ReadCramDump(bytes);
         const auto format = FormatFromPath(path);
         if (!layout && format && !HoldsRawWords(*format) && CanRead(*format)) {
@@ -38,11 +33,7 @@ std::vector<CramReading> ReadDump(const std::string& path, const std::string& la
             return {CramReading{std::string(FormatName(*format)) + " palette", std::move(read.words), {}}};
         }
         return ReadCramDump(bytes, layout);
-    } catch (const CramDumpError& e) {
-        Fail(path, e.what());
-    } catch (const PaletteFileError& e) {
-        Fail(path, e.what());
-    }
+    });
 }
 
 int RunFind(const FindArgs& args) {
@@ -55,15 +46,13 @@ int RunFind(const FindArgs& args) {
     FindAnswer answer;
     {
         ProgressBar bar("searching " + args.file, file->Size());
-        try {
-            answer = FindDump(*file, readings, options, [&](std::int64_t done) { bar.Update(done); });
-        } catch (const InputFileError& e) {
-            Fail(args.file, e.reason);
-        } catch (const FindError& e) {
-            Fail(args.dump, e.what());
-        } catch (const ScanKernelError& e) {
-            Fail(e.subject, e.reason, ExitUsage);
-        }
+        answer = About(args.dump, [&] {
+            try {
+                return FindDump(*file, readings, options, [&](std::int64_t done) { bar.Update(done); });
+            } catch (const ScanKernelError& e) {
+                Fail(e.subject, e.reason, ExitUsage);
+            }
+        });
     }
     if (!answer.note.empty()) Warn(args.dump, answer.note);
     Print(FindText(answer, {args.dump, args.file, ShellQuote(args.file)}));

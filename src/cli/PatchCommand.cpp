@@ -42,13 +42,9 @@ int RunPatch(const PatchArgs& args) {
             std::uint64_t(info.st_ino) == in->Inode())
             Fail(args.out, "is one of the input files; choose another name for the patch");
     }
-    std::vector<std::uint8_t> patch;
-    try {
-        patch = kind == "ips" ? ips::MakePatch(original, edited) : bps::MakePatch(original, edited);
-    } catch (const PatchError& e) {
-        Fail(args.out, e.what());
-    }
-    WriteOutput(args.out, patch);
+    WriteOutput(args.out, About(args.out, [&] {
+                    return kind == "ips" ? ips::MakePatch(original, edited) : bps::MakePatch(original, edited);
+                }));
     return 0;
 }
 

@@ -34,8 +34,8 @@ struct PutArgs {
 // memory or an indexed PNG's colour table.
 ReadResult ReadPalette(const PutArgs& args, int mode) {
     const auto in = OpenInput(args.palette);
-    try {
-        const std::vector<std::uint8_t> bytes = in->ReadAll(kPaletteLimit);
+    const std::vector<std::uint8_t> bytes = in->ReadAll(kPaletteLimit);
+    return About(args.palette, [&] {
         if (args.from.empty() && IsSaveState(std::span(bytes).first(std::min<std::size_t>(bytes.size(), 64)))) {
             const CramReading reading = ReadCramDump(bytes).front();
             if (!reading.note.empty()) Warn(args.palette, reading.note);
@@ -50,13 +50,7 @@ ReadResult ReadPalette(const PutArgs& args, int mode) {
         ReadOptions options;
         options.mode = mode;
         return ReadPaletteFile(bytes, *format, options);
-    } catch (const InputFileError& e) {
-        Fail(args.palette, e.reason);
-    } catch (const PaletteFileError& e) {
-        Fail(args.palette, e.what());
-    } catch (const CramDumpError& e) {
-        Fail(args.palette, e.what());
-    }
+    });
 }
 
 // How many colour words the scan finds from address on, looking no further
@@ -109,7 +103,7 @@ int RunPut(const PutArgs& args) {
     Print(args.dryRun ? "; " + at + " now:\n" + WriteListingLines(old) + "\n; " + at + " after put:\n" +
                             WriteListingLines(palette.words) + "\n"
                       : WriteListingLines(old) + "\n");
-    if (!args.dryRun) RewriteRom(args.file, image);
+    if (!args.dryRun) RewriteFile(args.file, image);
     if (palette.moved > 0)
         Warn(args.palette, std::to_string(palette.moved) + (palette.moved == 1 ? " colour" : " colours") +
                                " moved to the nearest Mega Drive level, by up to " +

@@ -46,14 +46,6 @@ RomBytes ReadWholeRom(const std::string& path) {
     return bytes;
 }
 
-void RewriteRom(const std::string& path, const RomBytes& bytes) {
-    try {
-        WriteLoadedFile(path, bytes.data(), bytes.size());
-    } catch (const EInOutError& e) {
-        Fail(path, e.what());
-    }
-}
-
 void RequireHeader(const std::string& path, const RomBytes& image, int status) {
     if (image.size() < kChecksumFrom)
         Fail(path,

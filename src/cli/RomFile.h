@@ -1,6 +1,5 @@
 // What put, checksum and patch share: a file read whole to be rewritten or
-// compared, written back through the window's safe save, and the header
-// checksum's words.
+// compared, and the header checksum's words.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,10 +9,6 @@
 
 // The whole of a regular file (under 2 GiB); anything else is refused.
 RomBytes ReadWholeRom(const std::string& path);
-
-// Writes bytes as the new content of the file that was read: the file keeps
-// its identity, and a failure leaves it as it was.
-void RewriteRom(const std::string& path, const RomBytes& bytes);
 
 // Refuses an image without the cartridge header, naming what is missing.
 void RequireHeader(const std::string& path, const RomBytes& image, int status);

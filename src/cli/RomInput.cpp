@@ -34,9 +34,9 @@ std::unique_ptr<InputFile> InMemory(const std::string& path, const std::vector<s
         auto file = std::make_unique<InputFile>("/proc/self/fd/" + std::to_string(fd));
         ::close(fd);
         return file;
-    } catch (const InputFileError& e) {
+    } catch (const FileError& e) {
         ::close(fd);
-        Fail(path, e.reason);
+        throw FileError(path, e.reason);
     }
 }
 
@@ -45,11 +45,5 @@ std::unique_ptr<InputFile> InMemory(const std::string& path, const std::vector<s
 std::unique_ptr<InputFile> OpenRom(const std::string& path) {
     auto file = OpenSeekableInput(path);
     if (FormatFromPath(path) != PaletteFormat::Smd || !file->Seekable()) return file;
-    try {
-        return InMemory(path, RomOfSmd(file->ReadAll(kDumpLimit)));
-    } catch (const InputFileError& e) {
-        Fail(path, e.reason);
-    } catch (const PaletteFileError& e) {
-        Fail(path, e.what());
-    }
+    return About(path, [&] { return InMemory(path, RomOfSmd(file->ReadAll(kDumpLimit))); });
 }

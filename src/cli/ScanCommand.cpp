@@ -5,7 +5,7 @@
 #include "cli/Cli.h"
 #include "cli/Progress.h"
 #include "cli/ScanPrinters.h"
-#include "core/search/PaletteStream.h"
+#include "core/search/RomScan.h"
 #include "core/search/ScanKernel.h"
 #include "core/words/ByteOrder.h"
 
@@ -99,7 +99,7 @@ int RunScan(const ScanArgs& args) {
             const auto count = std::size_t(std::min<std::int64_t>(length, ColoursPerLine));
             try {
                 return Swatches(WordsFromBytes(file->ReadAt(address, 2 * count), args.littleEndian), mode);
-            } catch (const InputFileError&) {
+            } catch (const FileError&) {
                 return "";  // a pipe cannot be read again: the row goes without its swatches
             }
         };
@@ -113,16 +113,16 @@ int RunScan(const ScanArgs& args) {
         // standard error, so they do not mix on a terminal only when piped.
         if (!byScore) out.Add(printer.Begin());
         try {
-            ScanRows(
+            ScanFileRows(
                 *file, options,
                 [&](ScanRow&& row) {
                     if (byScore) best.Add(std::move(row));
                     else out.Add(printer.Row(row));
                 },
                 [&](std::int64_t done) { bar.Update(done); });
-        } catch (const InputFileError& e) {
-            out.Flush();
-            Fail(args.file, e.reason);
+        } catch (const FileError&) {
+            out.Flush();  // the rows found before it
+            throw;
         } catch (const ScanKernelError& e) {
             Fail(e.subject, e.reason, ExitUsage);
         }
@@ -172,6 +172,8 @@ Command AddScanCommand(CLI::App& app) {
         "tables of equal-length palettes (\"21 palettes of 16\") and data, which is listed from 16 words\n"
         "on. The score (0-100) says how much a palette looks like one: variety, smooth steps, few returns\n"
         "to $0000, green in use; a table scores its palettes' mean and a little more for their number.\n"
+        "A file of up to 16 MiB is read whole: a palette begins where its code or a pointer table points,\n"
+        "and a row pointed at ends with \"<- $ADDRESS\" (the first place; JSON and CSV list every one).\n"
         "--sort address prints rows as they are found, in fixed memory; --sort score keeps the best\n"
         "16 MiB of rows (about 100,000) and says on standard error when it left some out.\n"
         "Swatches follow each table row when standard output is a terminal and NO_COLOR is unset.\n");

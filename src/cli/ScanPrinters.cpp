@@ -22,9 +22,31 @@ std::string Format(const char* format, auto... values) {
     return text;
 }
 
+std::string JsonList(const std::vector<std::uint32_t>& values) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + std::to_string(values[i]);
+    return out + "]";
+}
+
 std::string JsonPalette(const FoundPalette& p) {
-    return Format("{\"address\": %lld, \"length\": %d, \"distinct\": %d, \"score\": %d}",
-                  static_cast<long long>(p.address), p.length, p.distinct, p.score);
+    return Format("{\"address\": %lld, \"length\": %d, \"distinct\": %d, \"score\": %d, \"referrers\": ",
+                  static_cast<long long>(p.address), p.length, p.distinct, p.score) +
+           JsonList(p.referrers) + "}";
+}
+
+// The referrers as one CSV field: addresses apart by spaces.
+std::string CsvList(const std::vector<std::uint32_t>& values) {
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) out += (i ? " " : "") + std::to_string(values[i]);
+    return out;
+}
+
+// The first referrer after a table row, and how many more there are.
+std::string FirstReferrer(const std::vector<std::uint32_t>& values) {
+    if (values.empty()) return "";
+    std::string out = "  <- " + AddressText(values[0]);
+    if (values.size() > 1) out += " +" + std::to_string(values.size() - 1);
+    return out;
 }
 
 }  // namespace
@@ -42,7 +64,7 @@ std::string ScanPrinter::Begin() const {
     case ScanFormat::Json: return "[";
     case ScanFormat::Csv:
         return view_.runs ? "address,length,distinct,score\n"
-                          : "address,length,distinct,score,kind,table,index,count\n";
+                          : "address,length,distinct,score,kind,table,index,count,referrers\n";
     case ScanFormat::Table: break;
     }
     return view_.runs ? "address     length  distinct  score\n"
@@ -69,6 +91,7 @@ std::string ScanPrinter::Line(const ScanRow& row, const FoundPalette* palette, s
     const std::int64_t length = palette ? palette->length : row.length;
     const std::int32_t distinct = palette ? palette->distinct : row.distinct;
     const int score = palette ? palette->score : row.score;
+    const std::vector<std::uint32_t>& referrers = palette ? palette->referrers : row.referrers;
     const bool inTable = row.kind == RowKind::Table;
     const auto count = row.palettes.size();
     const auto ll = [](std::int64_t v) { return static_cast<long long>(v); };
@@ -77,8 +100,9 @@ std::string ScanPrinter::Line(const ScanRow& row, const FoundPalette* palette, s
     case ScanFormat::Csv: {
         out = Format("%lld,%lld,%d,%d", ll(address), ll(length), distinct, score);
         if (!view_.runs)
-            out += inTable ? Format(",table,%lld,%zu,%zu", ll(row.address), index, count)
-                           : std::string(",") + KindName(row.kind) + ",,,";
+            out += (inTable ? Format(",table,%lld,%zu,%zu", ll(row.address), index, count)
+                            : std::string(",") + KindName(row.kind) + ",,,") +
+                   "," + CsvList(referrers);
         return out + "\n";
     }
     case ScanFormat::Json: {
@@ -92,6 +116,7 @@ std::string ScanPrinter::Line(const ScanRow& row, const FoundPalette* palette, s
                                : Format("\"count\": %zu, ", count);
         }
         out += Format("\"length\": %lld, \"distinct\": %d, \"score\": %d", ll(length), distinct, score);
+        if (!view_.runs) out += ", \"referrers\": " + JsonList(referrers);
         if (!view_.runs && !palette) {
             out += ", \"palettes\": [";
             for (std::size_t i = 0; i < count; ++i) out += (i ? ", " : "") + JsonPalette(row.palettes[i]);
@@ -107,7 +132,8 @@ std::string ScanPrinter::Line(const ScanRow& row, const FoundPalette* palette, s
         const std::string what =
             palette && inTable ? "palette " + std::to_string(index + 1) + " of " + std::to_string(count) : RowWhat(row);
         out = Format("%-10s  %-18s %7lld  %8d  %5d", AddressText(std::uint64_t(address)).c_str(), what.c_str(),
-                     ll(length), distinct, score);
+                     ll(length), distinct, score) +
+              FirstReferrer(referrers);
     }
     if (swatches_) {
         const std::string strip = swatches_(address, length);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 #include "cli/Cli.h"
 #include "cli/Completion.h"
@@ -17,7 +18,7 @@ int Run(int argc, char** argv) {
     app.require_subcommand(1);
     const Command commands[] = {AddShowCommand(app),    AddScanCommand(app), AddFindCommand(app),
                                 AddConvertCommand(app), AddPutCommand(app),  AddChecksumCommand(app),
-                                AddPatchCommand(app)};
+                                AddPatchCommand(app),   AddTilesCommand(app)};
     // For the build, which installs what it prints; hidden from --help.
     app.add_flag_callback("--bash-completion",
                           [&app] {
@@ -47,15 +48,25 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "cromlet-cli: %s\nRun 'cromlet-cli --help' for usage.\n", e.what());
         return ExitUsage;
     }
+    for (const Command& command : commands)
+        if (command.app->parsed()) return command.run();
+    return ExitFailure;
+}
+
+// Says why the command failed, once, and gives its exit status. Every
+// failure ends here, from the start-up on: a command's own, a file's in the
+// system's words, one met on a reader thread, memory running out.
+int Said(const std::exception_ptr& error) {
     try {
-        for (const Command& command : commands)
-            if (command.app->parsed()) return command.run();
+        std::rethrow_exception(error);
     } catch (const CliFailure& failure) {
         Warn(failure.subject, failure.reason);
         return failure.status;
-    } catch (const InputFileError& e) {
-        Warn(e.path, e.reason);
+    } catch (const FileError& e) {
+        Warn(e.subject, e.reason);
     } catch (const std::bad_alloc&) {
+        std::fputs("cromlet-cli: out of memory\n", stderr);
+    } catch (const EOutOfMemory&) {
         std::fputs("cromlet-cli: out of memory\n", stderr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cromlet-cli: %s\n", e.what());
@@ -72,5 +83,11 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     // An interrupted write leaves no hidden temporary file behind.
     RemoveTempFileOnSignals();
-    return FinishOutput(Run(argc, argv));
+    int status = ExitFailure;
+    try {
+        status = Run(argc, argv);
+    } catch (...) {
+        status = Said(std::current_exception());
+    }
+    return FinishOutput(status);
 }

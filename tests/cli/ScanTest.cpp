@@ -95,20 +95,21 @@ TEST(Scan, EmptyFileHasNoRuns) {
     EXPECT_EQ(run.out, "address,length,distinct,score\n");
     // Palettes: no rows in any format.
     const std::pair<const char*, const char*> formats[] = {
-        {"csv", "address,length,distinct,score,kind,table,index,count\n"},
+        {"csv", "address,length,distinct,score,kind,table,index,count,referrers\n"},
         {"json", "[]\n"},
         {"table", "address     what                 length  distinct  score\n"}};
     for (const auto& [format, want] : formats) EXPECT_EQ(RunCli({"scan", file, "--format", format}).out, want);
 }
 
 // The fixture ROM split into its palettes: the level table comes out as one
-// row with every palette's start, and the fence tiles as data.
+// row with every palette's start, and the fence tiles as data though a
+// pointer table names them; each row says where it is pointed at from.
 TEST(Scan, FixturePalettesAndTheLevelTable) {
     const std::string rom = Fixture("palettes.bin");
     const CliRun table = RunCli({"scan", rom, "--sort", "address"});
     EXPECT_EQ(table.status, 0) << table.err;
     EXPECT_NE(table.out.find("\n$644        4 palettes of 16        64        53  "), std::string::npos) << table.out;
-    EXPECT_NE(table.out.find("\n$472        data                    32         8      0\n"), std::string::npos)
+    EXPECT_NE(table.out.find("\n$472        data                    32         8      0  <- $614\n"), std::string::npos)
         << table.out;
     const CliRun each = RunCli({"scan", rom, "--palettes", "--sort", "address"});
     for (const char* start : {"$644", "$664", "$684", "$6A4"})
@@ -116,7 +117,28 @@ TEST(Scan, FixturePalettesAndTheLevelTable) {
     EXPECT_NE(each.out.find("palette 4 of 4"), std::string::npos) << each.out;
     EXPECT_EQ(each.out.find("data"), std::string::npos) << each.out;
     const CliRun csv = RunCli({"scan", rom, "--format", "csv", "--sort", "address"});
-    EXPECT_NE(csv.out.find("\n1668,16,16,87,table,1604,2,4\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find("\n1668,16,16,87,table,1604,2,4,\n"), std::string::npos) << csv.out;
+    // FireColours, loaded by `lea FireColours(pc)` and named in the pointer
+    // table: from its first word, not the count word before it.
+    EXPECT_NE(csv.out.find("\n1442,15,15,97,palette,,,,636 1544\n"), std::string::npos) << csv.out;
+}
+
+// Every place that points at a palette, in JSON: a pointer table's entry,
+// and for a table of lines the base's referrer and each line's own.
+TEST(Scan, ReferrersInJson) {
+    const CliRun run = RunCli({"scan", Fixture("refs/pointers.bin"), "--format", "json", "--sort", "address"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // PalSky at $92 is the first entry of PalPointers at $5A (90).
+    EXPECT_NE(run.out.find("{\"address\": 146, \"kind\": \"palette\", \"length\": 16, \"distinct\": 16, "
+                           "\"score\": 100, \"referrers\": [90], "),
+              std::string::npos)
+        << run.out;
+    // PalLevels, loaded by move.l #PalLevels at $18 (24); its second line has none.
+    EXPECT_NE(run.out.find("\"referrers\": [24], \"palettes\": [{\"address\": 226, \"length\": 16, \"distinct\": 16, "
+                           "\"score\": 95, \"referrers\": [24]}, {\"address\": 258, \"length\": 16, \"distinct\": 16, "
+                           "\"score\": 87, \"referrers\": []}"),
+              std::string::npos)
+        << run.out;
 }
 
 // show --length auto ends where the scan ends the palette: one palette of

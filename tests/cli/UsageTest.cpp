@@ -14,7 +14,7 @@ TEST(Usage, VersionAndHelpOnEverySubcommand) {
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "cromlet-cli " CROMLET_VERSION "\n");
-    for (const char* sub : {"show", "scan", "find", "convert", "put", "checksum", "patch"}) {
+    for (const char* sub : {"show", "scan", "find", "convert", "put", "checksum", "patch", "tiles"}) {
         SCOPED_TRACE(sub);
         const CliRun help = RunCli({sub, "--help"});
         EXPECT_EQ(help.status, 0);
@@ -23,7 +23,7 @@ TEST(Usage, VersionAndHelpOnEverySubcommand) {
     }
     const CliRun top = RunCli({"--help"});
     EXPECT_EQ(top.status, 0);
-    for (const char* sub : {"show", "scan", "find", "convert", "put", "checksum", "patch"})
+    for (const char* sub : {"show", "scan", "find", "convert", "put", "checksum", "patch", "tiles"})
         EXPECT_NE(top.out.find(sub), std::string::npos);
 }
 
@@ -31,7 +31,9 @@ TEST(Usage, AMistypedCommandIsNamed) {
     const CliRun run = RunCli({"sacn", Fixture("palettes.bin")});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(
-        run.err.rfind("cromlet-cli: sacn: no such command (show, scan, find, convert, put, checksum, patch)\n", 0), 0u)
+        run.err.rfind("cromlet-cli: sacn: no such command (show, scan, find, convert, put, checksum, patch, tiles)\n",
+                      0),
+        0u)
         << run.err;
 }
 
@@ -91,7 +93,8 @@ TEST(Usage, MissingFolderAndUnreadableInputsFailWithTheReason) {
                                                    {"scan", c.path},
                                                    {"find", c.path, cram},
                                                    {"find", Fixture("palettes.bin"), c.path},
-                                                   {"convert", c.path, dir + "/out.gpl", "--from", "bin"}}) {
+                                                   {"convert", c.path, dir + "/out.gpl", "--from", "bin"},
+                                                   {"tiles", c.path, dir + "/out.png"}}) {
             SCOPED_TRACE(args[0] + " " + c.path);
             const CliRun run = RunCli(args);
             EXPECT_EQ(run.status, 1);
@@ -100,6 +103,7 @@ TEST(Usage, MissingFolderAndUnreadableInputsFailWithTheReason) {
         }
     }
     EXPECT_FALSE(std::ifstream(dir + "/out.gpl").good());
+    EXPECT_FALSE(std::ifstream(dir + "/out.png").good());
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ Backup::Backup(int fd, off_t size, const std::string& path) {
         }
     } catch (const EInOutError& e) {
         throw EInOutError("Cannot make a backup copy (" + std::string(e.what()) + ")", iocode::kNoBackup,
-                          e.SystemError);
+                          e.SystemError, "Cannot make a backup copy (" + e.SystemText + ")");
     }
 }
 

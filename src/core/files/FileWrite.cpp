@@ -118,7 +118,7 @@ bool Replace(const Node& node, const std::uint8_t* data, std::size_t size) {
 void WriteToDevice(const Node& node, const std::uint8_t* data, std::size_t size) {
     FileHandle file(OpenRetrying(DescriptorPath(node.fd.get()), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0 && errno == ENXIO && S_ISFIFO(node.info.st_mode))
-        throw EInOutError("Pipe has no reader", iocode::kNoReader, ENXIO);
+        throw EInOutError("Pipe has no reader", iocode::kNoReader, ENXIO, "Pipe has no reader");
     if (file.get() < 0) Fail(errno, node.path);
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);

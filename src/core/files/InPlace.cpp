@@ -152,8 +152,8 @@ void WriteInPlace(int node, const std::string& path, const std::uint8_t* data, s
             backup->Remove();
             throw;
         }
-        throw EInOutError(std::string(e.what()) + "; the old content is kept in " + backup->path(), e.ErrorCode,
-                          e.SystemError);
+        const std::string kept = "; the old content is kept in " + backup->path();
+        throw EInOutError(e.what() + kept, e.ErrorCode, e.SystemError, e.SystemText + kept);
     }
     file = FileHandle();
     if (backup) backup->Remove();

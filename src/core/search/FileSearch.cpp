@@ -11,7 +11,7 @@ namespace {
 bool ScanHalves(const InputFile& file, std::int64_t split, std::size_t piece, PaletteScanner& scanner,
                 const ScanOptions& options, const Progress& progress) {
     const auto before = file.ReadAt(split - 1, 1);
-    if (before.empty()) throw InputFileError(file.Path(), "The file changed while it was read");
+    if (before.empty()) throw FileError(file.Path(), "The file changed while it was read");
     PaletteScanner later(options, split, before[0]);
     std::atomic<std::int64_t> laterDone{0};
     std::atomic<bool> stop{false};
@@ -38,7 +38,7 @@ bool ScanHalves(const InputFile& file, std::int64_t split, std::size_t piece, Pa
         });
     if (stop) return false;
     // A file cut short while read leaves a gap before the second half.
-    if (scanner.Offset() != split) throw InputFileError(file.Path(), "The file changed while it was read");
+    if (scanner.Offset() != split) throw FileError(file.Path(), "The file changed while it was read");
     scanner.Join(later);
     progress(scanner.Offset());  // all done: nothing left to stop
     return true;

@@ -44,12 +44,12 @@ InputFile::~InputFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void InputFile::Fail(int error) const { throw InputFileError(path_, std::strerror(error)); }
+void InputFile::Fail(int error) const { throw SystemFileError(path_, error); }
 
 void InputFile::FailLargerThan(std::int64_t limit) const {
     const bool mebibytes = limit % (std::int64_t(1) << 20) == 0;
     const std::string size = mebibytes ? std::to_string(limit >> 20) + " MiB" : std::to_string(limit) + " bytes";
-    throw InputFileError(path_, "larger than " + size + ", the most read whole");
+    throw InputTooLarge(path_, "larger than " + size + ", the most read whole");
 }
 
 std::size_t InputFile::ReadSome(std::uint8_t* buffer, std::size_t count, std::int64_t offset) const {

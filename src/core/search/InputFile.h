@@ -4,16 +4,15 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-// A file that cannot be read; reason is the system's text ("No such file or directory").
-struct InputFileError : std::runtime_error {
-    InputFileError(const std::string& path, const std::string& reason)
-        : std::runtime_error(reason), path(path), reason(reason) {}
-    std::string path;
-    std::string reason;
+#include "core/files/FileError.h"
+
+// Every failure to read is a FileError naming the path; an input larger than
+// asked for, to be read whole, is this one.
+struct InputTooLarge : FileError {
+    using FileError::FileError;
 };
 
 class InputFile {

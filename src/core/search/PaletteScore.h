@@ -16,6 +16,8 @@ struct FoundPalette {
     std::int32_t length = 0;   // words
     std::int32_t distinct = 0;
     int score = 0;
+    // Where the code points at its first word (a file read whole as a ROM), in address order.
+    std::vector<std::uint32_t> referrers;
     friend bool operator==(const FoundPalette&, const FoundPalette&) = default;
 };
 
@@ -29,6 +31,8 @@ struct ScanRow {
     int score = 0;
     // A palette's one entry, a table's palettes in order; none for data and runs.
     std::vector<FoundPalette> palettes;
+    // Where the code points at the row's first word, as for a palette.
+    std::vector<std::uint32_t> referrers;
 };
 
 // Different words among the given ones.

@@ -56,7 +56,7 @@ std::size_t TablePhase(std::span<const std::uint16_t> w, std::size_t start, std:
 
 FoundPalette Palette(std::span<const std::uint16_t> w, std::size_t start, std::size_t length, std::int64_t address) {
     const auto words = w.subspan(start, length);
-    return {address + 2 * std::int64_t(start), std::int32_t(length), DistinctWords(words), ScorePalette(words)};
+    return {address + 2 * std::int64_t(start), std::int32_t(length), DistinctWords(words), ScorePalette(words), {}};
 }
 
 class RowBuilder {
@@ -210,4 +210,24 @@ std::int32_t PaletteLengthAt(std::span<const std::uint16_t> words) {
     const auto rows = SplitRun(words, 0);
     if (!rows.empty() && rows[0].address == 0 && !rows[0].palettes.empty()) return rows[0].palettes[0].length;
     return std::int32_t(words.size());
+}
+
+void SplitLongRun(std::int64_t address, std::int64_t end, const RunWords& words,
+                  const std::function<void(ScanRow&&)>& keep) {
+    while (address < end) {
+        const auto count = std::size_t(std::min<std::int64_t>((end - address) / 2, SplitWindowWords));
+        const auto values = words(address, count);
+        if (values.empty()) break;  // the file shrank under us
+        auto rows = SplitRun(values, address);
+        const bool lastWindow = address + 2 * std::int64_t(values.size()) >= end;
+        std::size_t take = rows.size();
+        if (!lastWindow)
+            while (take > 1 &&
+                   rows[take - 1].address + 2 * rows[take - 1].length > address + 2 * std::int64_t(count) - 1024)
+                --take;
+        for (std::size_t i = 0; i < take; ++i) {
+            address = rows[i].address + 2 * rows[i].length;
+            keep(std::move(rows[i]));
+        }
+    }
 }

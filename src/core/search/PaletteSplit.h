@@ -5,6 +5,7 @@
 // begins, and stretches of palettes of one length that share colours are
 // taken as a table.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -28,3 +29,15 @@ struct TableSpan {
 };
 // The longest table beginning within a period of from, or count 0.
 TableSpan FindTable(std::span<const std::uint16_t> words, std::size_t from);
+
+// A run is split this many words at a time, so a long one (tiles, padding
+// with a few words in it) is never held whole.
+constexpr std::size_t SplitWindowWords = std::size_t(1) << 16;
+// The words of a run from address on, count of them (fewer only when the
+// file shrank under the scan); valid until the next call.
+using RunWords = std::function<std::span<const std::uint16_t>(std::int64_t address, std::size_t count)>;
+// The rows of the run of colour words from address up to end, in address
+// order, split SplitWindowWords words at a time; rows near a window's end
+// are split again with the next window, as they may go on into it.
+void SplitLongRun(std::int64_t address, std::int64_t end, const RunWords& words,
+                  const std::function<void(ScanRow&&)>& keep);

@@ -120,24 +120,11 @@ public:
             address += 2 * lost.length;
             Keep(std::move(lost));
         }
-        while (address < end) {
-            const auto words = std::size_t(std::min<std::int64_t>((end - address) / 2, SplitWindowWords));
-            const auto values =
-                WordsFromBytes(history_.Bytes(address, 2 * words, scratch_), options_.scan.littleEndian);
-            if (values.empty()) break;  // the file shrank under us
-            auto rows = SplitRun(values, address);
-            // Rows near a window's end may go on into the next: split again from there.
-            const bool lastWindow = address + 2 * std::int64_t(values.size()) >= end;
-            std::size_t take = rows.size();
-            if (!lastWindow)
-                while (take > 1 &&
-                       rows[take - 1].address + 2 * rows[take - 1].length > address + 2 * std::int64_t(words) - 1024)
-                    --take;
-            for (std::size_t i = 0; i < take; ++i) {
-                address = rows[i].address + 2 * rows[i].length;
-                Keep(std::move(rows[i]));
-            }
-        }
+        const auto words = [&](std::int64_t at, std::size_t count) -> std::span<const std::uint16_t> {
+            values_ = WordsFromBytes(history_.Bytes(at, 2 * count, scratch_), options_.scan.littleEndian);
+            return values_;
+        };
+        SplitLongRun(address, end, words, [&](ScanRow&& row) { Keep(std::move(row)); });
     }
 
     // Rows that no run still under way can come before.
@@ -161,6 +148,7 @@ private:
     const RowSink& sink_;
     ByteHistory history_;
     std::vector<std::uint8_t> scratch_;
+    std::vector<std::uint16_t> values_;
     std::multimap<std::int64_t, ScanRow> waiting_;
 };
 

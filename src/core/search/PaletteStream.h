@@ -6,6 +6,7 @@
 
 #include "core/search/FileSearch.h"
 #include "core/search/PaletteScore.h"
+#include "core/search/PaletteSplit.h"
 
 struct RowScanOptions {
     RowScanOptions() { scan.minLength = ShortestPalette; }
@@ -18,9 +19,6 @@ using RowSink = std::function<void(ScanRow&&)>;
 // Rows shorter than this, of data, are not passed on: a few words that are
 // no palette are everywhere in code and tiles.
 constexpr std::int64_t ShortestDataRow = ColoursPerLine;
-// A run is split this many words at a time, so a long one (tiles, padding
-// with a few words in it) is never held whole.
-constexpr std::size_t SplitWindowWords = std::size_t(1) << 16;
 
 // Every row of the file in address order (with --odd, rows of one parity
 // may come up to RowHoldBytes late when a run of the other is longer).

@@ -115,7 +115,7 @@ TEST(InputFile, PipeReadWholeUpToALimit) {
                 try {
                     file.ReadIntoMemory(limit);
                     ADD_FAILURE() << "read past the limit";
-                } catch (const InputFileError& e) {
+                } catch (const FileError& e) {
                     EXPECT_EQ(e.reason, "larger than 200000 bytes, the most read whole");
                 }
             } else {

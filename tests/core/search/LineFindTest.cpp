@@ -310,13 +310,13 @@ TEST(InputFile, MissingFileAndFolderAreRefused) {
     try {
         InputFile file("/nonexistent/x.bin");
         FAIL();
-    } catch (const InputFileError& e) {
+    } catch (const FileError& e) {
         EXPECT_EQ(e.reason, "No such file or directory");
     }
     try {
         InputFile file("/tmp");
         FAIL();
-    } catch (const InputFileError& e) {
+    } catch (const FileError& e) {
         EXPECT_EQ(e.reason, "Is a directory");
     }
 }
