@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 #include "cli/Progress.h"
 #include "core/formats/PaletteSource.h"
+#include "core/search/ScanKernel.h"
 #include "cli/FindPrinters.h"
 
 namespace {
@@ -39,8 +40,13 @@ int RunFind(const FindArgs& args) {
     FindAnswer answer;
     {
         ProgressBar bar("searching " + args.file, file->Size());
-        answer = About(args.dump,
-                       [&] { return FindDump(*file, readings, options, [&](std::int64_t done) { bar.Update(done); }); });
+        answer = About(args.dump, [&] {
+            try {
+                return FindDump(*file, readings, options, [&](std::int64_t done) { bar.Update(done); });
+            } catch (const ScanKernelError& e) {
+                Fail(e.subject, e.reason, ExitUsage);
+            }
+        });
     }
     if (!answer.note.empty()) Warn(args.dump, answer.note);
     Print(FindText(answer, {args.dump, args.file, ShellQuote(args.file)}));

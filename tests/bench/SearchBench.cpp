@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/search/LineFind.h"
+#include "core/search/LineStanding.h"
 #include "core/search/PaletteScan.h"
 #include "core/search/ScanKernel.h"
 
@@ -118,6 +119,31 @@ void BM_FindFourLines256MiB(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
 }
 BENCHMARK(BM_FindFourLines256MiB)->Unit(benchmark::kMillisecond);
+
+// The same on each kernel of find's first test this processor runs.
+void FindOnKernel(benchmark::State& state, ScanKernel kernel) {
+    const ScanKernel before = ActiveScanKernel();
+    UseScanKernel(kernel);
+    BM_FindFourLines256MiB(state);
+    UseScanKernel(before);
+}
+const bool kFindKernelBenchmarks = [] {
+    for (ScanKernel kernel : RunnableScanKernels()) {
+        const std::string name = "BM_FindFourLines256MiBOn/" + std::string(ScanKernelName(kernel));
+        benchmark::RegisterBenchmark(name.c_str(), FindOnKernel, kernel)->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+// The pass that tells how lines found nowhere stand, over the same bytes.
+void BM_StandFourLines256MiB(benchmark::State& state) {
+    const auto& bytes = RomLike();
+    std::vector<std::vector<std::uint16_t>> lines;
+    for (const FindPattern& p : DumpLines()) lines.push_back(p.words);
+    for (auto _ : state) benchmark::DoNotOptimize(StandLines(bytes, lines, {}).data());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kSize));
+}
+BENCHMARK(BM_StandFourLines256MiB)->Unit(benchmark::kMillisecond);
 
 void BM_Memmem32Bytes256MiB_Baseline(benchmark::State& state) {
     const auto& bytes = RomLike();

@@ -335,4 +335,29 @@ TEST(Find, DumpsAndFilesThatAreNotWhatTheySeem) {
     }
 }
 
+// CROMLET_SCAN_KERNEL forces find's kernel too: each one finds the same, or,
+// on a processor without it, a usage error says so; so does a name that is
+// no kernel's.
+TEST(Find, KernelForcedByTheEnvironment) {
+    const std::vector<std::string> args{"find", Fixture("palettes.bin"), Fixture("palettes.state"), "--odd"};
+    const CliRun chosen = RunCli(args);
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    for (std::string name : {"sse2", "avx2", "avx512", "auto"}) {
+        SCOPED_TRACE("kernel " + name);
+        const CliRun forced = RunCli(args, {"CROMLET_SCAN_KERNEL=" + name});
+        if (forced.status == 0) {
+            EXPECT_EQ(forced.out, chosen.out);
+            continue;
+        }
+        EXPECT_TRUE(name == "avx2" || name == "avx512") << "every processor runs " << name;
+        EXPECT_EQ(forced.status, 2);
+        EXPECT_EQ(forced.err.rfind("cromlet-cli: CROMLET_SCAN_KERNEL=" + name + ": this processor lacks ", 0), 0u)
+            << forced.err;
+    }
+    const CliRun unknown = RunCli(args, {"CROMLET_SCAN_KERNEL=fastest"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "cromlet-cli: CROMLET_SCAN_KERNEL=fastest: no such kernel (sse2, avx2, avx512 or auto)\n");
+}
+
 }  // namespace

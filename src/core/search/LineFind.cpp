@@ -5,11 +5,8 @@
 #include <cstring>
 
 #include "core/colour/ColourWord.h"
+#include "core/search/ScanKernel.h"
 #include "core/words/ByteOrder.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -88,6 +85,16 @@ LineFinder::LineFinder(const std::vector<FindPattern>& patterns, const FindOptio
     }
     for (Group& g : groups_) std::stable_sort(g.entries.begin(), g.entries.end(), ByKey<Entry, Entry>);
     std::erase_if(groups_, [](const Group& g) { return g.entries.empty(); });
+    // The colours of the file that can show as a colour of some line: a
+    // changed line's are those its change takes to one of the line's.
+    for (const Group& group : groups_) {
+        ColourSet sought;
+        for (std::size_t p = 0; p < patterns.size(); ++p)
+            if (patterns[p].change == group.change)
+                for (auto w : words_[p]) sought.Add(w);
+        for (std::uint16_t colour = 0; colour < 0x1000; colour += 2)
+            if (IsColourWord(colour) && sought.Has(ApplyChange(group.change, colour))) colours_.Add(colour);
+    }
 }
 
 std::uint16_t LineFinder::Value(const std::uint8_t* p) const { return FileColour(LoadWord(p, options_.littleEndian)); }
@@ -95,44 +102,31 @@ std::uint16_t LineFinder::Value(const std::uint8_t* p) const { return FileColour
 void LineFinder::Search(std::span<const std::uint8_t> bytes, std::int64_t byteOffset, std::int64_t from,
                         std::int64_t to) {
     if (groups_.empty()) return;
-    const std::int64_t begin = byteOffset;
-    const std::int64_t end = byteOffset + std::int64_t(bytes.size());
-    const std::uint8_t* base = bytes.data() - byteOffset;
-    const std::int64_t limit = std::min(to, end - 3);  // pairs start before it, both words inside the bytes
-    const std::uint16_t mask = Raw(FileColourBits, options_.littleEndian);
-    const std::uint16_t notColour = Raw(0xF000, options_.littleEndian);
+    struct Context {
+        LineFinder* finder;
+        const std::uint8_t* base;
+        std::int64_t begin, end;
+        const std::vector<std::uint64_t>* only;
+        std::uint16_t mask;
+    } context{this, bytes.data() - byteOffset, byteOffset, byteOffset + std::int64_t(bytes.size()), nullptr,
+              Raw(FileColourBits, options_.littleEndian)};
     // With only unchanged lines the pair's bytes are the key: test the filter before anything else.
-    const std::vector<std::uint64_t>* only =
-        groups_.size() == 1 && groups_[0].change.kind == LevelChange::Same ? &groups_[0].filter : nullptr;
-    const auto visit = [&](std::int64_t at) {
-        if (only && !Has(*only, Pair(Load16(base + at) & mask, Load16(base + at + 2) & mask))) return;
-        Look(base, begin, end, at);
+    if (groups_.size() == 1 && groups_[0].change.kind == LevelChange::Same) context.only = &groups_[0].filter;
+    const PairVisit visit = [](void* c, std::int64_t at) {
+        const Context& x = *static_cast<const Context*>(c);
+        if (x.only && !Has(*x.only, Pair(Load16(x.base + at) & x.mask, Load16(x.base + at + 2) & x.mask))) return;
+        x.finder->Look(x.base, x.begin, x.end, at);
     };
+    const std::int64_t limit = std::min(to, context.end - 3);  // pairs start before it, both words inside the bytes
     for (int phase = 0; phase < (options_.odd ? 2 : 1); ++phase) {
         std::int64_t at = std::max<std::int64_t>(from, 0);
         if ((at & 1) != phase) ++at;
-#if defined(__SSE2__)
-        // Eight pairs at a time: most of a file is skipped here, pairs of one
-        // repeated colour (padding) and pairs holding a word that is no
-        // colour (code, compressed data).
-        const __m128i maskBits = _mm_set1_epi16(std::int16_t(mask));
-        const __m128i topBits = _mm_set1_epi16(std::int16_t(notColour));
-        const __m128i zero = _mm_setzero_si128();
-        for (; at + 14 < limit; at += 16) {
-            const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at)), maskBits);
-            const __m128i b =
-                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(base + at + 2)), maskBits);
-            const __m128i colours = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), topBits), zero);
-            const __m128i keep = _mm_andnot_si128(_mm_cmpeq_epi16(a, b), colours);
-            unsigned bits = unsigned(_mm_movemask_epi8(keep)) & 0x5555u;
-            for (; bits; bits &= bits - 1) visit(at + std::countr_zero(bits));
-        }
-#endif
-        for (; at < limit; at += 2) {
-            const std::uint16_t a = Load16(base + at) & mask, b = Load16(base + at + 2) & mask;
-            if (a == b || ((a | b) & notColour)) continue;
-            visit(at);
-        }
+        // Most of a file fails the first test: pairs of one colour repeated
+        // (padding), of a word that is no colour (code, packed data) or of a
+        // colour no line holds.
+        at = FindColourPairs(context.base, at, limit, context.end, colours_, options_.littleEndian, visit, &context);
+        for (; at < limit; at += 2)
+            if (SoughtPair(context.base + at, colours_, options_.littleEndian)) visit(&context, at);
     }
 }
 

@@ -8,26 +8,18 @@
 //
 // A match needs two neighbouring colours in place that differ: that is what
 // tells a line from padding or a run of one word, and it keeps the search
-// linear. Every pair of neighbouring file words that differ is looked up
+// linear. Every pair of neighbouring file words that differ and are both
+// colours of the lines (ColourPairs.h, tested many at a time) is looked up
 // among the lines' such pairs, and each match is counted from its first pair
-// only, so a match is looked at once however many pairs it holds. Lines are
+// only, so a match is looked at once however many pairs it holds. Colours
+// are compared as the console shows them (SoughtColour, FileColour). Lines are
 // 16 words at most, so a window of the file needs only 32 bytes of its
 // neighbours on each side.
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "core/colour/ColourWord.h"
-
-// The console keeps only a colour's level bits ($0EEE) in colour memory and
-// shows nothing else, so a dump's words are sought by those bits alone.
-constexpr std::uint16_t SoughtColour(std::uint16_t word) { return word & LevelBits; }
-// Games store the bit below each level too ($0FFF for white, 4-bit channel
-// values); the console drops it, so it is dropped from the file's words. A
-// word with any of the top four bits set is no colour a game stores (code,
-// $FFFF padding), and equals no sought colour.
-constexpr std::uint16_t FileColourBits = 0xFEEE;
-constexpr std::uint16_t FileColour(std::uint16_t word) { return word & FileColourBits; }
+#include "core/search/ColourPairs.h"
 
 // A uniform change of levels a game applies to a whole line: a fade to black
 // takes every channel some levels down (never below 0), a dimming halves them.
@@ -107,6 +99,7 @@ private:
     std::vector<int> minimum_;                       // per pattern: colours in place that count
     std::vector<LineResult> results_;
     std::vector<Group> groups_;
+    ColourSet colours_;  // the file's colours that can show as a colour of some line
 };
 
 // Every pattern in one buffer.

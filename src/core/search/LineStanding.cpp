@@ -23,7 +23,7 @@ inline std::uint16_t Raw(std::uint16_t word, bool little) { return little ? word
 
 constexpr int kWindows = 16;                        // counted at once
 constexpr std::int64_t kBlockBytes = 2 * kWindows;  // their starts
-constexpr std::int64_t kReach = 62;                 // bytes the sixteen windows of 16 words span
+constexpr std::int64_t kReach = 64;                 // bytes the sixteen windows of 16 words span, and one word
 constexpr std::int64_t kPart = 16 << 10;            // bytes of window starts looked at in one go
 
 }  // namespace
@@ -90,9 +90,9 @@ void StandingFinder::Runs(Run& run, const std::uint8_t* base, std::int64_t at, s
             continue;
         }
         // Runs between two of these eight pairs are shorter than any line: only the ends count.
-        Boundary(run, base, at + std::countr_zero(bits));
-        const int last = 31 - std::countl_zero(bits);
-        run.start = at + last + 2;
+        const std::int64_t ends = at + std::countr_zero(bits) + 2;
+        if (ends - run.start >= 2 * shortest_) CloseRun(run, ends);
+        run.start = at + (31 - std::countl_zero(bits)) + 2;
         run.word = Load16(base + run.start);
     }
 #endif
@@ -155,12 +155,32 @@ void StandingFinder::Block(const std::uint8_t* base, std::int64_t at) {
         same = _mm_and_si128(same,
                              _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset)), first));
     if (_mm_movemask_epi8(same) == 0xFFFF) return;
+    // Nor more than it holds colours: code and packed data hold few. The
+    // sum stays in registers (a bit count is a library call on the plainest processors).
+    const __m128i top = _mm_set1_epi16(std::int16_t(Raw(0xF000, options_.littleEndian)));
+    __m128i colours = _mm_setzero_si128();
+    for (int offset : {0, 16, 32, 48})  // 32 words: the last is past the windows, so at most one more
+        colours = _mm_sub_epi16(colours, _mm_cmpeq_epi16(_mm_and_si128(_mm_loadu_si128(
+                                                              reinterpret_cast<const __m128i*>(p + offset)),
+                                                          top),
+                                                          _mm_setzero_si128()));
+    colours = _mm_madd_epi16(colours, _mm_set1_epi16(1));
+    colours = _mm_add_epi32(colours, _mm_shuffle_epi32(colours, 0x4E));
+    colours = _mm_add_epi32(colours, _mm_shuffle_epi32(colours, 0xB1));
+    if (_mm_cvtsi128_si32(colours) < fewest_) return;
 #endif
     // No window holds more colours in place than it holds colours of the lines.
-    int members = 0;
+    int member[31];
     for (int k = 0; k < 31; ++k) {
         const std::uint16_t load = Load16(p + 2 * k);
-        members += int(member_[load / 64] >> (load % 64) & 1);
+        member[k] = int(member_[load / 64] >> (load % 64) & 1);
+    }
+    int window = 0;
+    for (int k = 0; k < 16; ++k) window += member[k];
+    int members = window;
+    for (int j = 1; j < kWindows; ++j) {
+        window += member[j + 15] - member[j - 1];
+        members = std::max(members, window);
     }
     if (members < fewest_) return;
     for (Line& line : lines_) {

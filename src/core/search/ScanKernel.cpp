@@ -13,15 +13,16 @@ struct KernelInfo {
     ScanKernel kernel;
     std::string_view name;
     ScanWordsFunction scan;
+    FindPairsFunction pairs;
     const char* needs;  // what the processor must have, as its makers name it
 };
 
 constexpr KernelInfo kKernels[] = {
-    {ScanKernel::Sse2, "sse2", ScanWordsSse2, "SSE2"},
+    {ScanKernel::Sse2, "sse2", ScanWordsSse2, FindPairsSse2, "SSE2"},
     // The builds ask for whole instruction-set levels (AVX2 with BMI2 and
     // POPCNT; AVX-512 with BW and VL), the newest one VBMI and VBMI2 besides.
-    {ScanKernel::Avx2, "avx2", ScanWordsAvx2, "AVX2, BMI2 and the rest of x86-64-v3"},
-    {ScanKernel::Avx512, "avx512", ScanWordsAvx512, "AVX-512 F, BW, VL, VBMI and VBMI2"},
+    {ScanKernel::Avx2, "avx2", ScanWordsAvx2, FindPairsAvx2, "AVX2, BMI2 and the rest of x86-64-v3"},
+    {ScanKernel::Avx512, "avx512", ScanWordsAvx512, FindPairsAvx512, "AVX-512 F, BW, VL, VBMI and VBMI2"},
 };
 
 const KernelInfo& InfoOf(ScanKernel kernel) { return kKernels[int(kernel)]; }
@@ -90,4 +91,9 @@ void UseScanKernel(ScanKernel kernel) { chosen.store(&InfoOf(kernel), std::memor
 void ScanWords(ScanPhase& phase, const std::uint8_t* p, std::size_t words, std::int64_t address,
                const ScanKernelArgs& args) {
     Active().scan(phase, p, words, address, args);
+}
+
+std::int64_t FindColourPairs(const std::uint8_t* base, std::int64_t from, std::int64_t limit, std::int64_t end,
+                             const ColourSet& set, bool little, PairVisit visit, void* context) {
+    return Active().pairs(base, from, limit, end, set, little, visit, context);
 }

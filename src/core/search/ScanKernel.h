@@ -1,12 +1,15 @@
 #pragma once
-// The word-level pass of the scan is built for several instruction sets, one
-// named kernel each (src/core/search/kernels). The best one the processor
+// The word-level pass of the scan, and find's first test over a file, are
+// built for several instruction sets, one named kernel each
+// (src/core/search/kernels). The best one the processor
 // runs is used, unless the environment variable CROMLET_SCAN_KERNEL names one
 // (for tests and bug reports) or a test or benchmark picks another.
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/search/ColourPairs.h"
 
 enum class ScanKernel { Sse2, Avx2, Avx512 };
 
@@ -36,3 +39,6 @@ ScanKernel ScanKernelFor(const char* setting);
 ScanKernel ActiveScanKernel();
 // The kernel every scan after this call uses.
 void UseScanKernel(ScanKernel kernel);
+// find's first test with the active kernel (ColourPairs.h says what it does).
+std::int64_t FindColourPairs(const std::uint8_t* base, std::int64_t from, std::int64_t limit, std::int64_t end,
+                             const ColourSet& set, bool little, PairVisit visit, void* context);
